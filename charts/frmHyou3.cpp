@@ -1,0 +1,6 @@
+#include "frmHyou3.h"
+
+frmHyou3::frmHyou3()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
