@@ -79,8 +79,17 @@ QString ExecutableFolder::path() const
     return QCoreApplication::applicationDirPath();
 }
 
-QtSoundService::QtSoundService() = default;
+QtSoundService::QtSoundService(std::function<void()> bell)
+    : m_bell(std::move(bell))
+{
+}
+
 QtSoundService::~QtSoundService() = default;
+
+void QtSoundService::defaultBell()
+{
+    QApplication::beep();
+}
 
 void QtSoundService::play(const QString &path)
 {
@@ -88,14 +97,14 @@ void QtSoundService::play(const QString &path)
         m_effect = std::make_unique<QSoundEffect>();
         connect(m_effect.get(), &QSoundEffect::statusChanged, this, [this] {
             if (m_effect->status() == QSoundEffect::Error)
-                QApplication::beep();
+                m_bell();
         });
     }
     m_effect->stop();
     const QUrl source = QUrl::fromLocalFile(path);
     if (m_effect->source() == source && m_effect->status() == QSoundEffect::Error) {
         // Same broken file again: no new status change will come.
-        QApplication::beep();
+        m_bell();
         return;
     }
     m_effect->setSource(source);

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <random>
 
 class QSoundEffect;
@@ -42,16 +43,22 @@ public:
     QString path() const override;
 };
 
-// Qt Multimedia is loaded at the first sound, not at start-up.
+// Qt Multimedia is loaded at the first sound, not at start-up. A sound that
+// cannot be played rings the desktop's bell instead.
 class QtSoundService : public QObject, public SoundService
 {
     Q_OBJECT
 public:
-    QtSoundService();
+    explicit QtSoundService(std::function<void()> bell = defaultBell);
     ~QtSoundService() override;
 
     void play(const QString &path) override;
 
+    bool backendLoaded() const { return m_effect != nullptr; }
+
 private:
+    static void defaultBell();
+
+    std::function<void()> m_bell;
     std::unique_ptr<QSoundEffect> m_effect;
 };
