@@ -1,6 +1,72 @@
 #include "frmAbout.h"
 
+#include "windowstyle.h"
+
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+using WindowStyle::fromTwips;
+
 frmAbout::frmAbout(QWidget *owner)
     : QDialog(owner)
 {
+    setupControls();
+    setupWindow();
+}
+
+void frmAbout::setupWindow()
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/small.ico")));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    WindowStyle::paintBackground(this);
+    // No place of its own: a dialog comes up centred on its owner.
+    setFixedSize(WindowStyle::size(4680, 1650));
+}
+
+void frmAbout::setupControls()
+{
+    Label1 = new QLabel(QStringLiteral("ソフト名　Ruvola"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    WindowStyle::styleLabel(Label1, 11.25);
+    Label1->setGeometry(fromTwips(1440, 240, 2895, 255));
+
+    Label2 = new QLabel(QStringLiteral("バージョン　Ver 1.07"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    WindowStyle::styleLabel(Label2, 11.25);
+    Label2->setGeometry(fromTwips(1440, 720, 2655, 255));
+
+    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(fromTwips(1680, 1200, 1095, 375));
+    Command1->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, &frmAbout::Command1_Click);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(fromTwips(480, 360, 480, 480));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/icons/small.ico")));
+
+    // The only control that takes the focus holds it from the start.
+    Command1->setFocus();
+}
+
+void frmAbout::Command1_Click()
+{
+    accept();
+}
+
+void frmAbout::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog would take Esc as a cancel button press.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

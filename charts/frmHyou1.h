@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QWidget>
+#include "chartwindow.h"
 
-class frmHyou1 : public QWidget
+// The plain kana in the gojūon grid: あ to な down the left, は to わ down the
+// right.
+class frmHyou1 : public ChartWindow
 {
     Q_OBJECT
 public:

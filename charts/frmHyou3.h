@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QWidget>
+#include "chartwindow.h"
 
-class frmHyou3 : public QWidget
+// The contracted kana on the left; the voiced contracted and, lower down,
+// the semi-voiced contracted kana on the right.
+class frmHyou3 : public ChartWindow
 {
     Q_OBJECT
 public:
