@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -45,12 +46,19 @@ QImage drawCell(DotSet cell, const Geometry &g, QRgb ink)
         if (!isRaised(cell, dot))
             continue;
         const auto [cx, cy] = g.centres[dot - 1];
-        for (int y = 0; y < g.height; ++y) {
-            for (int x = 0; x < g.width; ++x) {
+        // Discs never reach past half their limit's root from the centre.
+        const int reach = int(std::sqrt(double(g.limit))) / 2 + 1;
+        const int left = std::max(0, cx / 2 - reach);
+        const int right = std::min(g.width - 1, cx / 2 + reach);
+        const int top = std::max(0, cy / 2 - reach);
+        const int bottom = std::min(g.height - 1, cy / 2 + reach);
+        for (int y = top; y <= bottom; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = left; x <= right; ++x) {
                 const int dx = 2 * x - cx;
                 const int dy = 2 * y - cy;
                 if (dx * dx + dy * dy < g.limit)
-                    image.setPixel(x, y, ink);
+                    line[x] = ink;
             }
         }
     }
