@@ -1,0 +1,559 @@
+"""Drives the built program as a user and a screen reader would.
+
+Each test process gets its own X server, session bus, accessibility bus and
+runtime folder, so tests run side by side without seeing one another. There is
+no window manager: windows land exactly where the program puts them, and the
+harness gives the keyboard focus itself.
+"""
+
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+from Xlib import X, Xatom, display, protocol
+
+# Client area of the main window on the screen.
+CLIENT_ORIGIN = (114, 276)
+CLIENT_SIZE = (297, 198)
+BACKGROUND = (153, 204, 255)
+
+# Labels of the main window by their top-left corner in the client area.
+LABEL_PLACES = {
+    "verdict": (8, 136),
+    "mode": (152, 32),
+    "tally": (152, 64),
+    "counter": (48, 8),
+    "score": (152, 96),
+    "instruction": (8, 152),
+}
+
+DEFAULT_TIMEOUT = 15.0
+
+
+class TestFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def wait_for(what, probe, timeout=DEFAULT_TIMEOUT, interval=0.05):
+    """Polls probe() until it returns something truthy; fails naming `what`."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            value = probe()
+            if value:
+                return value
+        except TestFailure:
+            raise
+        except Exception as error:  # the program may still be coming up
+            last_error = error
+        if time.monotonic() > deadline:
+            detail = f" (last error: {last_error!r})" if last_error else ""
+            raise TestFailure(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
+        time.sleep(interval)
+
+
+def _kill_group(process):
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        pass
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        pass
+
+
+def _kill_pid(pid):
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        return
+    try:
+        os.waitpid(pid, 0)
+    except ChildProcessError:
+        pass  # not ours to reap
+
+
+class Program:
+    """One running copy of the program."""
+
+    def __init__(self, session, process):
+        self.session = session
+        self.process = process
+        self.pid = process.pid
+        self._app = None
+        self.retypes = 0  # typing that had to be done again: a measure of flakiness
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def kill(self):
+        _kill_group(self.process)
+
+    # --- X windows -------------------------------------------------------
+
+    def windows(self, viewable_only=True):
+        return self.session.top_windows(pid=self.pid, viewable_only=viewable_only)
+
+    def wait_window(self, title="Ruvola", timeout=DEFAULT_TIMEOUT):
+        def probe():
+            check(self.alive(), f"the program ended with status {self.process.poll()} "
+                                f"before showing a window titled {title!r}")
+            for window in self.windows():
+                if self.session.window_title(window) == title \
+                        and not window.get_attributes().override_redirect:
+                    return window
+            return None
+        return wait_for(f"a window titled {title!r}", probe, timeout)
+
+    def main_window(self):
+        return self.wait_window("Ruvola")
+
+    def focus(self, window):
+        self.session.xdotool("windowfocus", "--sync", str(window.id))
+
+    # --- AT-SPI ----------------------------------------------------------
+
+    def app(self, timeout=DEFAULT_TIMEOUT):
+        if self._app is None:
+            pyatspi = self.session.pyatspi()
+
+            def probe():
+                desktop = pyatspi.Registry.getDesktop(0)
+                for index in range(desktop.childCount):
+                    app = desktop.getChildAtIndex(index)
+                    if app is not None and app.get_process_id() == self.pid:
+                        return app
+                return None
+            self._app = wait_for("the program on the accessibility bus", probe, timeout)
+        return self._app
+
+    def top_level(self, role, name=None, timeout=DEFAULT_TIMEOUT):
+        """A top-level accessible of the program by role (and name)."""
+        def probe():
+            app = self.app()
+            for index in range(app.childCount):
+                child = app.getChildAtIndex(index)
+                if child is not None and child.getRoleName() == role \
+                        and (name is None or child.name == name):
+                    return child
+            return None
+        return wait_for(f"a {role} {name or ''} over AT-SPI", probe, timeout)
+
+    def frame(self):
+        return self.top_level("frame", "Ruvola")
+
+    def client(self):
+        frame = self.frame()
+        return wait_for("the client area", lambda: find(frame, lambda a: a.getRoleName() == "filler"))
+
+    def menu_bar(self):
+        frame = self.frame()
+        return wait_for("the menu bar", lambda: find(frame, lambda a: a.getRoleName() == "menu bar"))
+
+    def label(self, which):
+        """The main window's label at its place in the client area."""
+        want = (CLIENT_ORIGIN[0] + LABEL_PLACES[which][0], CLIENT_ORIGIN[1] + LABEL_PLACES[which][1])
+        pyatspi = self.session.pyatspi()
+        client = self.client()
+        for index in range(client.childCount):
+            child = client.getChildAtIndex(index)
+            if child is None or child.getRoleName() != "label":
+                continue
+            extents = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if (extents.x, extents.y) == want:
+                return child
+        raise TestFailure(f"no label at screen place {want} (the {which} label)")
+
+    def label_text(self, which):
+        return self.label(which).name
+
+    def wait_label(self, which, text, timeout=DEFAULT_TIMEOUT):
+        seen = []
+
+        def probe():
+            current = self.label_text(which)
+            if not seen or seen[-1] != current:
+                seen.append(current)
+            return current == text
+        try:
+            wait_for(f"the {which} label to read {text!r}", probe, timeout)
+        except TestFailure as error:
+            raise TestFailure(f"{error}; it read {seen}") from None
+
+    def answer_box(self):
+        client = self.client()
+        return wait_for("the answer box", lambda: find(client, lambda a: a.getRoleName() == "text"))
+
+    def answer_text(self):
+        return self.answer_box().queryText().getText(0, -1)
+
+    def menu_item(self, *path):
+        """A menu item by its caption path, e.g. ("効果音(K)", "ON(Y)")."""
+        node = self.menu_bar()
+        for caption in path:
+            node = wait_for(f"menu item {caption!r}",
+                            lambda: find(node, lambda a: a.getRoleName() == "menu item" and a.name == caption))
+        return node
+
+    def has_state(self, accessible, state_name):
+        pyatspi = self.session.pyatspi()
+        state = getattr(pyatspi, "STATE_" + state_name.upper())
+        return accessible.getState().contains(state)
+
+    def wait_menu_open(self, caption, timeout=DEFAULT_TIMEOUT):
+        item = self.menu_item(caption)
+
+        def probe():
+            popup = find(item, lambda a: a.getRoleName() == "popup menu")
+            return popup is not None and self.has_state(popup, "showing")
+        wait_for(f"the menu {caption!r} to open", probe, timeout)
+
+    def wait_menus_closed(self, timeout=DEFAULT_TIMEOUT):
+        def probe():
+            return not [w for w in self.windows() if w.get_attributes().override_redirect]
+        wait_for("the menus to close", probe, timeout)
+
+    # --- Keys ------------------------------------------------------------
+
+    def key(self, *keys):
+        self.session.xdotool("key", "--clearmodifiers", *keys)
+
+    def menu_command(self, menu_key, menu_caption, item_key):
+        """Opens a menu with its Alt key and picks an item by its access key."""
+        self.key(menu_key)
+        self.wait_menu_open(menu_caption)
+        self.key(item_key)
+        self.wait_menus_closed()
+
+    def type_answer(self, text, attempts=5):
+        """Types into the focused answer box and reads it back until it matches."""
+        for attempt in range(attempts):
+            self.retypes += attempt > 0
+            current = self.answer_text()
+            if current:
+                self.key("End", "shift+Home", "BackSpace")
+                wait_for("the answer box to empty", lambda: self.answer_text() == "", 5)
+            if text:
+                self.session.xdotool("type", "--delay", "20", text)
+            try:
+                wait_for(f"the answer box to read {text!r}", lambda: self.answer_text() == text, 3)
+                return
+            except TestFailure:
+                print(f"retype {text!r}: read {self.answer_text()!r}", file=sys.stderr)
+                continue
+        raise TestFailure(f"could not type {text!r}: the answer box reads {self.answer_text()!r}")
+
+
+def find(root, predicate, depth=6):
+    """First accessible under root (breadth first) that satisfies predicate."""
+    level = [root]
+    for _ in range(depth):
+        following = []
+        for node in level:
+            for index in range(node.childCount):
+                child = node.getChildAtIndex(index)
+                if child is None:
+                    continue
+                if predicate(child):
+                    return child
+                following.append(child)
+        level = following
+    return None
+
+
+class WindowWatch:
+    """Records top-level windows created, mapped and destroyed from now on."""
+
+    def __init__(self, display_name):
+        self._display = display.Display(display_name)
+        self._display.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self._display.sync()
+        self.created, self.mapped, self.destroyed = set(), set(), set()
+
+    def poll(self):
+        self._display.sync()
+        while self._display.pending_events():
+            event = self._display.next_event()
+            if event.type == X.CreateNotify:
+                self.created.add(event.window.id)
+            elif event.type == X.MapNotify:
+                self.mapped.add(event.window.id)
+            elif event.type == X.DestroyNotify:
+                self.destroyed.add(event.window.id)
+
+    def settle(self, timeout=DEFAULT_TIMEOUT):
+        """Waits until every window created meanwhile is gone again."""
+        def gone():
+            self.poll()
+            return self.created <= self.destroyed
+        wait_for("the windows of an ended copy to be destroyed", gone, timeout)
+
+    def close(self):
+        self._display.close()
+
+
+class Session:
+    """A private desktop: X server, session bus and accessibility bus."""
+
+    def __init__(self, name):
+        self.name = name
+        self.folder = tempfile.mkdtemp(prefix=f"ruvola-e2e-{name}-")
+        os.chmod(self.folder, 0o700)
+        self._groups = []  # processes started in their own process group
+        self._pids = []    # daemons that forked away from us
+        self._display = None
+        self._pyatspi = None
+        self.env = {}
+
+    def __enter__(self):
+        try:
+            self._start_x()
+            self._start_buses()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def private_folder(self, name):
+        path = os.path.join(self.folder, name)
+        os.mkdir(path, 0o700)
+        return path
+
+    def spawn(self, argv, env=None, **kwargs):
+        process = subprocess.Popen(argv, env=env or self.env, start_new_session=True,
+                                   stdin=subprocess.DEVNULL, **kwargs)
+        self._groups.append(process)
+        return process
+
+    def _start_x(self):
+        read_end, write_end = os.pipe()
+        xlog = open(os.path.join(self.folder, "xvfb.log"), "wb")
+        self.spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+                    "-screen", "0", "1280x1024x24"],
+                   env=dict(os.environ), pass_fds=(write_end,), stdout=xlog, stderr=xlog)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 20
+        os.set_blocking(read_end, False)
+        while not number.endswith(b"\n"):
+            check(time.monotonic() < deadline, "Xvfb did not report its display number")
+            try:
+                chunk = os.read(read_end, 16)
+            except BlockingIOError:
+                time.sleep(0.02)
+                continue
+            check(chunk, "Xvfb exited before reporting its display number")
+            number += chunk
+        os.close(read_end)
+        self.display_name = ":" + number.decode().strip()
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "LANG": "C.UTF-8",
+            "HOME": self.folder,
+            "XDG_RUNTIME_DIR": self.folder,
+            "DISPLAY": self.display_name,
+        }
+        self._display = display.Display(self.display_name)
+        self._map_kana()
+
+    def _map_kana(self):
+        """Puts hiragana (and with Shift katakana) on the keyboard map.
+
+        For a character missing from the map, `xdotool type` binds a spare key
+        for a moment, and the program now and then reads the key under the old
+        map: a dropped character. Multimedia keys make room; nothing here uses
+        them.
+        """
+        info = self._display.display.info
+        first, count = info.min_keycode, info.max_keycode - info.min_keycode + 1
+        mapping = self._display.get_keyboard_mapping(first, count)
+        modifiers = {code for keys in self._display.get_modifier_mapping() for code in keys if code}
+        spare = [first + index for index, syms in enumerate(mapping)
+                 if first + index not in modifiers and any(syms)
+                 and all(sym == 0 or 0x1008FF00 <= sym <= 0x1008FFFF for sym in syms)]
+        unicode_keysym = 0x01000000
+        for code, hiragana in zip(spare, range(ord("ぁ"), ord("ゖ") + 1)):
+            self._display.change_keyboard_mapping(
+                code, [[unicode_keysym | hiragana, unicode_keysym | (hiragana + 0x60)]])
+        self._display.sync()
+
+    def _start_buses(self):
+        out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                              "--print-pid=1"], env=self.env, capture_output=True, text=True,
+                             timeout=20, check=True).stdout.split()
+        address, pid = out[0], int(out[1])
+        self._pids.append(pid)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        log = open(os.path.join(self.folder, "at-spi.log"), "wb")
+        self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                   stdout=log, stderr=log)
+
+        def bus_up():
+            reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                                    "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                                   env=self.env, capture_output=True, text=True, timeout=10)
+            return reply.returncode == 0 and "unix:" in reply.stdout
+        wait_for("the accessibility bus", bus_up, 20, 0.1)
+
+    def pyatspi(self):
+        """pyatspi bound to this session; it keeps its bus for the process's life."""
+        if self._pyatspi is None:
+            os.environ["DISPLAY"] = self.display_name
+            os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
+            os.environ["XDG_RUNTIME_DIR"] = self.folder
+            import pyatspi
+            self._pyatspi = pyatspi
+        return self._pyatspi
+
+    def launch(self, executable, runtime_dir=None, extra_env=None):
+        env = dict(self.env)
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env["QT_QPA_PLATFORM"] = "xcb"
+        if runtime_dir:
+            env["XDG_RUNTIME_DIR"] = runtime_dir
+        env.update(extra_env or {})
+        log = open(os.path.join(self.folder, f"ruvola-{len(self._groups)}.log"), "wb")
+        return Program(self, self.spawn([executable], env=env, stdout=log, stderr=log))
+
+    def start_main(self, executable, **kwargs):
+        """Starts the program and gives its main window the keyboard focus."""
+        program = self.launch(executable, **kwargs)
+        window = program.main_window()
+        program.focus(window)
+        program.app()
+        wait_for("the answer box to have the focus",
+                 lambda: program.has_state(program.answer_box(), "focused"))
+        return program, window
+
+    # --- X helpers -------------------------------------------------------
+
+    def xdotool(self, *args):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True,
+                                text=True, timeout=20)
+        check(result.returncode == 0, f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def atom(self, name):
+        return self._display.intern_atom(name)
+
+    def top_windows(self, pid=None, viewable_only=True):
+        found = []
+        pid_atom = self.atom("_NET_WM_PID")
+        for window in self._display.screen().root.query_tree().children:
+            try:
+                if viewable_only and window.get_attributes().map_state != X.IsViewable:
+                    continue
+                if pid is not None:
+                    prop = window.get_full_property(pid_atom, Xatom.CARDINAL)
+                    if not prop or prop.value[0] != pid:
+                        continue
+            except Exception:  # the window went away meanwhile
+                continue
+            found.append(window)
+        return found
+
+    def window_title(self, window):
+        prop = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
+        return prop.value.decode("utf-8") if prop else None
+
+    def window_rect(self, window):
+        geometry = window.get_geometry()
+        origin = window.translate_coords(self._display.screen().root, 0, 0)
+        return (-origin.x, -origin.y, geometry.width, geometry.height)
+
+    def close_box(self, window):
+        """What a window manager sends when the user clicks the close box."""
+        protocols = self.atom("WM_PROTOCOLS")
+        event = protocol.event.ClientMessage(
+            window=window, client_type=protocols,
+            data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        self._display.flush()
+
+    def screenshot(self, x, y, width, height):
+        from PIL import Image
+        raw = self._display.screen().root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return Image.frombytes("RGB", (width, height), raw.data, "raw", "BGRX")
+
+    def watch_windows(self):
+        return WindowWatch(self.display_name)
+
+    # --- Clean-up --------------------------------------------------------
+
+    def close(self):
+        for process in reversed(self._groups):
+            _kill_group(process)
+        for pid in self._pids:
+            _kill_pid(pid)
+        if self._display is not None:
+            try:
+                self._display.close()
+            except Exception:
+                pass
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def _give_up(signum, _frame):
+    raise TestFailure(f"stopped by signal {signal.Signals(signum).name}")
+
+
+def _adopt_orphans():
+    """Daemons that fork away (the buses) stay our children, so that a runner
+    that kills this test's process tree takes them along."""
+    PR_SET_CHILD_SUBREAPER = 36
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+    except (OSError, AttributeError):
+        pass
+
+
+def main(name, body, deadline=50):
+    """Runs body(session, executable) in a fresh session; prints one summary line.
+
+    The test gives up by itself after `deadline` seconds, before the runner's
+    own timeout, so that it still cleans up after itself.
+    """
+    if len(sys.argv) != 2:
+        print(f"usage: {sys.argv[0]} PATH-TO-Ruvola", file=sys.stderr)
+        sys.exit(2)
+    executable = os.path.abspath(sys.argv[1])
+    started = time.monotonic()
+    _adopt_orphans()
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):
+        signal.signal(signum, _give_up)
+    signal.alarm(deadline)
+    try:
+        with Session(name) as session:
+            detail = body(session, executable)
+    except TestFailure as failure:
+        print(f"FAIL e2e_{name}: {failure} ({time.monotonic() - started:.1f} s)")
+        sys.exit(1)
+    except Exception:
+        traceback.print_exc()
+        print(f"FAIL e2e_{name}: unexpected error ({time.monotonic() - started:.1f} s)")
+        sys.exit(1)
+    print(f"PASS e2e_{name}: {detail} ({time.monotonic() - started:.1f} s)")
+

@@ -1,0 +1,76 @@
+"""The main window as it first comes up: place, size, instruction and menus."""
+
+from PIL import Image, ImageChops
+
+import harness
+from harness import BACKGROUND, CLIENT_ORIGIN, CLIENT_SIZE, check
+
+
+def background_box(session):
+    """Bounding box (x, y, width, height) of the background colour on the screen."""
+    shot = session.screenshot(0, 0, 1280, 1024)
+    red, green, blue = ImageChops.difference(shot, Image.new("RGB", shot.size, BACKGROUND)).split()
+    largest = ImageChops.lighter(ImageChops.lighter(red, green), blue)
+    box = largest.point(lambda v: 255 if v == 0 else 0).getbbox()
+    check(box, "no pixel of the background colour (153, 204, 255) on the screen")
+    return box[0], box[1], box[2] - box[0], box[3] - box[1]
+
+
+def body(session, executable):
+    program, window = session.start_main(executable)
+    pyatspi = session.pyatspi()
+
+    expected = (*CLIENT_ORIGIN, *CLIENT_SIZE)
+    seen = []
+
+    def painted():
+        seen.append(background_box(session))
+        return seen[-1] == expected
+    try:
+        harness.wait_for("the background colour to fill the client area", painted, timeout=5)
+    except harness.TestFailure:
+        check(False, f"the background colour's bounding box is {seen[-1]}, expected {expected}")
+
+    frame = program.frame()
+    bar = program.menu_bar()
+    f = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    m = bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    check((m.x, m.y, m.width) == (f.x, f.y, f.width),
+          f"the menu bar {(m.x, m.y, m.width, m.height)} is not along the top of the frame "
+          f"{(f.x, f.y, f.width, f.height)}")
+    client = (f.x, f.y + m.height, f.width, f.height - m.height)
+    check(client == (*CLIENT_ORIGIN, *CLIENT_SIZE),
+          f"frame minus menu bar over AT-SPI is {client}, expected {(*CLIENT_ORIGIN, *CLIENT_SIZE)}")
+
+    instruction = program.label_text("instruction")
+    check(instruction == "学習する内容を選択してください。",
+          f"the instruction line reads {instruction!r}")
+
+    for which in ("counter", "mode", "tally", "score", "verdict"):
+        check(program.label_text(which) == "", f"the {which} label reads {program.label_text(which)!r}")
+    check(program.has_state(program.menu_item("効果音(K)", "OFF(N)"), "checked")
+          and not program.has_state(program.menu_item("効果音(K)", "ON(Y)"), "checked"),
+          "the sound switch is not OFF at start")
+    check(session.window_title(window) == "Ruvola", f"the caption is {session.window_title(window)!r}")
+
+    check(program.answer_text() == "", f"the answer box holds {program.answer_text()!r}")
+
+    # No drill yet: Enter leaves the typed text and the labels alone. The
+    # letter typed after Enter shows that Enter has been handled.
+    program.type_answer("あ")
+    program.key("Return", "x")
+    harness.wait_for("the key typed after Enter", lambda: program.answer_text().endswith("x"))
+    check(program.answer_text() == "あx", f"Enter before any drill left {program.answer_text()!r}")
+    check(program.label_text("tally") == "" and program.label_text("verdict") == "",
+          "Enter before any drill judged an answer")
+
+    menus = [bar.getChildAtIndex(i).name for i in range(bar.childCount)
+             if bar.getChildAtIndex(i).getRoleName() == "menu item"]
+    check(menus == ["学習(G)", "効果音(K)", "ヘルプ(H)"], f"the menu bar holds {menus}")
+
+    check(program.alive(), "the program ended")
+    return f"client area at {CLIENT_ORIGIN} {CLIENT_SIZE[0]}x{CLIENT_SIZE[1]}, instruction and menus read"
+
+
+if __name__ == "__main__":
+    harness.main("startup", body)
