@@ -206,6 +206,8 @@ class Bench:
         folder = self.private_folder("program")
         program = os.path.join(folder, "Ruvola")
         shutil.copy2(self.args.ruvola, program)
+        # The sound module is looked for beside the program first.
+        shutil.copy2(os.path.join(os.path.dirname(self.args.ruvola), "ruvola-sound.so"), folder)
         write_tone(os.path.join(folder, "seikai.wav"), 880.0)
         write_tone(os.path.join(folder, "huseikai.wav"), 220.0)
 
@@ -310,14 +312,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--ruvola", required=True)
     parser.add_argument("--bare", required=True)
-    parser.add_argument("--bare-multimedia", required=True)
     parser.add_argument("--runs", type=int, default=15, help="start-ups of each program")
     parser.add_argument("--answers", type=int, default=27, help="answers timed per series")
     parser.add_argument("--gap", type=float, default=0.15, help="seconds between keys")
     args = parser.parse_args()
     args.ruvola = os.path.abspath(args.ruvola)
     args.bare = os.path.abspath(args.bare)
-    args.bare_multimedia = os.path.abspath(args.bare_multimedia)
 
     bench = Bench(args)
     # Ctrl+C or a kill still takes every child down with the benchmark.
@@ -335,7 +335,6 @@ def main():
             "Ruvola": [args.ruvola],
             "bare": [args.bare],
             "bare, Japanese text": [args.bare, "--japanese"],
-            "bare, Japanese, Multimedia": [args.bare_multimedia, "--japanese"],
         }
         start = bench.start_up(programs, args.runs)
         for name, (times, hwms) in start.items():
@@ -370,7 +369,7 @@ def main():
 
     # Each step adds to the one before it one thing Ruvola cannot do without.
     steps = (("bare window", "bare"), ("+ Japanese text", "bare, Japanese text"),
-             ("+ Qt Multimedia", "bare, Japanese, Multimedia"), ("+ Ruvola's own work", "Ruvola"))
+             ("+ Ruvola's own work", "Ruvola"))
     print("\nWhere the start-up goes          ms    +ms      MiB   +MiB")
     previous = None
     for label, name in steps:
@@ -382,7 +381,7 @@ def main():
                      f"{rss_of[name] - rss_of[previous]:+6.1f}")
         print(line)
         previous = name
-    like = steps[2][1]
+    like = steps[1][1]
     print(f"Ruvola / ({like}): start-up {time_of['Ruvola'] / time_of[like]:.2f}, "
           f"peak RSS {rss_of['Ruvola'] / rss_of[like]:.2f}")
 

@@ -11,5 +11,4 @@ cmake -S bench/bare -B build/bench-bare -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
 cmake --build build/bench-bare
 
-exec /usr/bin/python3 bench/bench.py --ruvola build/bench/Ruvola --bare build/bench-bare/bare \
-    --bare-multimedia build/bench-bare/bare_multimedia "$@"
+exec /usr/bin/python3 bench/bench.py --ruvola build/bench/Ruvola --bare build/bench-bare/bare "$@"

@@ -1,11 +1,12 @@
 #include "systemplatform.h"
 
+#include "soundmodule.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSoundEffect>
+#include <QLibrary>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <chrono>
 
@@ -79,36 +80,43 @@ QString ExecutableFolder::path() const
     return QCoreApplication::applicationDirPath();
 }
 
-QtSoundService::QtSoundService(std::function<void()> bell)
-    : m_bell(std::move(bell))
+LateBoundSound::LateBoundSound(QStringList moduleFolders, std::function<void()> bell)
+    : m_folders(std::move(moduleFolders))
+    , m_bell(std::move(bell))
 {
 }
 
-QtSoundService::~QtSoundService() = default;
+LateBoundSound::~LateBoundSound() = default;
 
-void QtSoundService::defaultBell()
+QStringList LateBoundSound::defaultModuleFolders()
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    return {programFolder, programFolder + QStringLiteral("/" RUVOLA_SOUND_MODULE_DIR)};
+}
+
+void LateBoundSound::play(const QString &path)
+{
+    if (!m_tried) {
+        m_tried = true;
+        for (const QString &folder : std::as_const(m_folders)) {
+            QLibrary module(folder + QStringLiteral("/ruvola-sound"));
+            const auto create = reinterpret_cast<CreateSoundService>(
+                module.resolve("ruvola_create_sound_service"));
+            if (create) {
+                m_service.reset(create());
+                break;
+            }
+        }
+    }
+    if (m_service)
+        m_service->play(path);
+    else
+        m_bell();
+}
+
+void LateBoundSound::defaultBell()
 {
     QApplication::beep();
-}
-
-void QtSoundService::play(const QString &path)
-{
-    if (!m_effect) {
-        m_effect = std::make_unique<QSoundEffect>();
-        connect(m_effect.get(), &QSoundEffect::statusChanged, this, [this] {
-            if (m_effect->status() == QSoundEffect::Error)
-                m_bell();
-        });
-    }
-    m_effect->stop();
-    const QUrl source = QUrl::fromLocalFile(path);
-    if (m_effect->source() == source && m_effect->status() == QSoundEffect::Error) {
-        // Same broken file again: no new status change will come.
-        m_bell();
-        return;
-    }
-    m_effect->setSource(source);
-    m_effect->play();
 }
 
 Platform Platform::system()
@@ -117,6 +125,6 @@ Platform Platform::system()
         std::make_unique<RuntimeLockGuard>(RuntimeLockGuard::defaultLockPath()),
         std::make_unique<ClockSeededRandom>(),
         std::make_unique<ExecutableFolder>(),
-        std::make_unique<QtSoundService>(),
+        std::make_unique<LateBoundSound>(),
     };
 }

@@ -2,12 +2,10 @@
 
 #include "platform.h"
 
-#include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <random>
-
-class QSoundEffect;
 
 // A lock file in the user's runtime folder. The kernel drops an flock() when
 // its holder dies, so a crashed or killed copy never blocks the next start.
@@ -43,22 +41,29 @@ public:
     QString path() const override;
 };
 
-// Qt Multimedia is loaded at the first sound, not at start-up. A sound that
-// cannot be played rings the desktop's bell instead.
-class QtSoundService : public QObject, public SoundService
+// Qt Multimedia and its sound server connection cost start-up time and
+// memory that most runs never need: the sound module is loaded at the first
+// sound, the way the desktop's own sound call is bound at its first use.
+class LateBoundSound : public SoundService
 {
-    Q_OBJECT
 public:
-    explicit QtSoundService(std::function<void()> bell = defaultBell);
-    ~QtSoundService() override;
+    // Looks for the module in these folders, in order; without it every
+    // sound is the bell.
+    explicit LateBoundSound(QStringList moduleFolders = defaultModuleFolders(),
+                            std::function<void()> bell = defaultBell);
+    ~LateBoundSound() override;
 
     void play(const QString &path) override;
 
-    bool backendLoaded() const { return m_effect != nullptr; }
+    bool moduleLoaded() const { return m_service != nullptr; }
+
+    static QStringList defaultModuleFolders();
 
 private:
     static void defaultBell();
 
+    QStringList m_folders;
     std::function<void()> m_bell;
-    std::unique_ptr<QSoundEffect> m_effect;
+    bool m_tried = false;
+    std::unique_ptr<SoundService> m_service;
 };

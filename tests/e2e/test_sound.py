@@ -122,11 +122,18 @@ def expect_sound(session, program, monitor, tone, what):
     monitor.mark()
 
 
+def multimedia_loaded(pid):
+    with open(f"/proc/{pid}/maps") as maps:
+        return "libQt6Multimedia" in maps.read()
+
+
 def body(session, executable):
     start_pulseaudio(session)
     folder = session.private_folder("program")
     copy = os.path.join(folder, "Ruvola")
     shutil.copy2(executable, copy)
+    # The sound module is looked for beside the program first.
+    shutil.copy2(os.path.join(os.path.dirname(executable), "ruvola-sound.so"), folder)
     write_tone(os.path.join(folder, "seikai.wav"), RIGHT_TONE)
     write_tone(os.path.join(folder, "huseikai.wav"), WRONG_TONE)
     monitor = Monitor(session)
@@ -146,6 +153,8 @@ def body(session, executable):
         time.sleep(0.05)
     check(len(monitor.samples()) >= RATE, "the sink monitor recorded nothing")
     check(monitor.loudest()[1] == 0, "the sink was not silent while the switch was OFF")
+    # No sound yet, so no sound backend either.
+    check(not multimedia_loaded(program.pid), "Qt Multimedia was loaded before the first sound")
 
     # ON by keyboard: the sound menu has no access key of its own.
     program.key("alt+g")
@@ -163,6 +172,7 @@ def body(session, executable):
     monitor.mark()
     shown = answer(program, True, shown)
     expect_sound(session, program, monitor, RIGHT_TONE, "right")
+    check(multimedia_loaded(program.pid), "the first sound played without Qt Multimedia")
     answer(program, False, shown)
     expect_sound(session, program, monitor, WRONG_TONE, "wrong")
     check(program.alive(), "the program ended")

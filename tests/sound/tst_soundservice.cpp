@@ -1,3 +1,4 @@
+#include "qtsoundservice.h"
 #include "systemplatform.h"
 
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@ private slots:
     void unplayableFileRingsTheBell_data();
     void unplayableFileRingsTheBell();
     void backendWaitsForTheFirstSound();
+    void moduleWaitsForTheFirstSound();
+    void missingModuleRingsTheBell();
 };
 
 void SoundServiceTest::unplayableFileRingsTheBell_data()
@@ -51,6 +54,24 @@ void SoundServiceTest::backendWaitsForTheFirstSound()
     QVERIFY(!sound.backendLoaded());
     sound.play(QStringLiteral("/nonexistent/huseikai.wav"));
     QVERIFY(sound.backendLoaded());
+}
+
+void SoundServiceTest::moduleWaitsForTheFirstSound()
+{
+    LateBoundSound sound({QStringLiteral("/nonexistent"), QStringLiteral(SOUND_MODULE_FOLDER)});
+    QVERIFY(!sound.moduleLoaded());
+    sound.play(QStringLiteral("/nonexistent/seikai.wav"));
+    QVERIFY(sound.moduleLoaded());
+}
+
+void SoundServiceTest::missingModuleRingsTheBell()
+{
+    int rings = 0;
+    LateBoundSound sound({QStringLiteral("/nonexistent")}, [&rings] { ++rings; });
+    sound.play(QStringLiteral("/nonexistent/seikai.wav"));
+    sound.play(QStringLiteral("/nonexistent/huseikai.wav"));
+    QVERIFY(!sound.moduleLoaded());
+    QCOMPARE(rings, 2);
 }
 
 QTEST_MAIN(SoundServiceTest)
