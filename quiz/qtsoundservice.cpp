@@ -4,7 +4,44 @@
 
 #include <QApplication>
 #include <QSoundEffect>
+#include <QThread>
 #include <QUrl>
+
+namespace {
+
+// Opening a stream on the sound server takes a millisecond or two; that is
+// done on a thread of its own so that an answer never waits for it.
+class SoundThread : public SoundService
+{
+public:
+    SoundThread()
+    {
+        m_service = new QtSoundService([] {
+            QMetaObject::invokeMethod(qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
+        });
+        m_service->moveToThread(&m_thread);
+        QObject::connect(&m_thread, &QThread::finished, m_service, &QObject::deleteLater);
+        m_thread.start();
+    }
+
+    ~SoundThread() override
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    void play(const QString &path) override
+    {
+        QMetaObject::invokeMethod(
+            m_service, [service = m_service, path] { service->play(path); }, Qt::QueuedConnection);
+    }
+
+private:
+    QThread m_thread;
+    QtSoundService *m_service = nullptr;
+};
+
+} // namespace
 
 QtSoundService::QtSoundService(std::function<void()> bell)
     : m_bell(std::move(bell))
@@ -40,5 +77,5 @@ void QtSoundService::play(const QString &path)
 
 extern "C" Q_DECL_EXPORT SoundService *ruvola_create_sound_service()
 {
-    return new QtSoundService;
+    return new SoundThread;
 }

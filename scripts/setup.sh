@@ -7,7 +7,7 @@ RUNTIME_PACKAGES=(
 )
 
 TEST_PACKAGES=(
-    xvfb xdotool
+    xvfb xdotool openbox
     dbus at-spi2-core python3-pyatspi python3-xlib python3-pil
     pulseaudio pulseaudio-utils
 )
