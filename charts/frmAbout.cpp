@@ -25,8 +25,15 @@ void frmAbout::setupWindow()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     WindowStyle::paintBackground(this);
-    // No place of its own: a dialog comes up centred on its owner.
     setFixedSize(WindowStyle::size(4680, 1650));
+    // Centred on its owner by client areas. QDialog would centre the frame,
+    // which is not known before the box is mapped, and the box would come up
+    // a caption bar too high.
+    if (QWidget *owner = parentWidget()) {
+        QRect place(QPoint(), size());
+        place.moveCenter(owner->geometry().center());
+        setGeometry(place);
+    }
 }
 
 void frmAbout::setupControls()

@@ -90,10 +90,9 @@ void TestAboutBox::layout()
     QCOMPARE(about.maximumSize(), QSize(312, 110));
     // Owned, so it stays off the taskbar and comes up centred on its owner.
     QCOMPARE(about.parentWidget(), m_owner);
-    // Qt centres the frame; with no window manager to tell it the frame's
-    // size it allows up to 10 by 40 pixels of decoration.
+    // Client area on client area; odd sizes may leave half a pixel over.
     const QPoint offCentre = about.geometry().center() - m_owner->geometry().center();
-    QVERIFY2(qAbs(offCentre.x()) <= 10 && qAbs(offCentre.y()) <= 40,
+    QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1,
              qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
 
     const Qt::WindowFlags flags = about.windowFlags();

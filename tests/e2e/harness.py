@@ -2,8 +2,8 @@
 
 Each test process gets its own X server, session bus, accessibility bus and
 runtime folder, so tests run side by side without seeing one another. There is
-no window manager: windows land exactly where the program puts them, and the
-harness gives the keyboard focus itself.
+no window manager unless a test starts one: windows land exactly where the
+program puts them, and the harness gives the keyboard focus itself.
 """
 
 import ctypes
@@ -123,6 +123,11 @@ class Program:
                     return window
             return None
         return wait_for(f"a window titled {title!r}", probe, timeout)
+
+    def windows_titled(self, title):
+        """Mapped top-level windows of the program with this title (menus aside)."""
+        return [w for w in self.windows() if self.session.window_title(w) == title
+                and not w.get_attributes().override_redirect]
 
     def main_window(self):
         return self.wait_window("Ruvola")
@@ -418,6 +423,22 @@ class Session:
             return reply.returncode == 0 and "unix:" in reply.stdout
         wait_for("the accessibility bus", bus_up, 20, 0.1)
 
+    def start_window_manager(self):
+        """Starts openbox with its stock settings and waits until it manages the screen."""
+        log = open(os.path.join(self.folder, "openbox.log"), "wb")
+        self.spawn(["openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"],
+                   stdout=log, stderr=log)
+        root = self.root()
+
+        def managing():
+            prop = root.get_full_property(self.atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW)
+            if not prop:
+                return None
+            check_window = self._display.create_resource_object("window", prop.value[0])
+            own = check_window.get_full_property(self.atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW)
+            return own and own.value[0] == prop.value[0] and self.window_title(check_window)
+        return wait_for("the window manager to take the screen", managing, 20)
+
     def pyatspi(self):
         """pyatspi bound to this session; it keeps its bus for the process's life."""
         if self._pyatspi is None:
@@ -456,24 +477,52 @@ class Session:
         check(result.returncode == 0, f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
         return result.stdout
 
+    def root(self):
+        return self._display.screen().root
+
+    def input_focus(self):
+        """Id of the window that has the keyboard focus."""
+        return self._display.get_input_focus().focus.id
+
     def atom(self, name):
         return self._display.intern_atom(name)
 
     def top_windows(self, pid=None, viewable_only=True):
+        """Top-level windows, of one process if pid is given.
+
+        Under a window manager a program's window sits inside the manager's
+        frame, a child of the root window; it is looked for there too.
+        """
         found = []
         pid_atom = self.atom("_NET_WM_PID")
-        for window in self._display.screen().root.query_tree().children:
-            try:
-                if viewable_only and window.get_attributes().map_state != X.IsViewable:
-                    continue
-                if pid is not None:
-                    prop = window.get_full_property(pid_atom, Xatom.CARDINAL)
-                    if not prop or prop.value[0] != pid:
+
+        def search(windows, depth):
+            for window in windows:
+                try:
+                    if viewable_only and window.get_attributes().map_state != X.IsViewable:
                         continue
-            except Exception:  # the window went away meanwhile
-                continue
-            found.append(window)
+                    if pid is None:
+                        found.append(window)
+                        continue
+                    prop = window.get_full_property(pid_atom, Xatom.CARDINAL)
+                    if prop:
+                        if prop.value[0] == pid:
+                            found.append(window)
+                    elif depth > 0:
+                        search(window.query_tree().children, depth - 1)
+                except Exception:  # the window went away meanwhile
+                    continue
+        search(self._display.screen().root.query_tree().children, 2)
         return found
+
+    def frame_of(self, window):
+        """The window manager's frame around a window: its child of the root window."""
+        root = self.root()
+        while True:
+            parent = window.query_tree().parent
+            if parent.id == root.id:
+                return window
+            window = parent
 
     def window_title(self, window):
         prop = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
@@ -497,6 +546,28 @@ class Session:
         from PIL import Image
         raw = self._display.screen().root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
         return Image.frombytes("RGB", (width, height), raw.data, "raw", "BGRX")
+
+    def colour_box(self, colour):
+        """Bounding box (x, y, width, height) of one exact colour on the screen, or None."""
+        from PIL import Image, ImageChops
+        shot = self.screenshot(0, 0, self._display.screen().width_in_pixels,
+                               self._display.screen().height_in_pixels)
+        red, green, blue = ImageChops.difference(shot, Image.new("RGB", shot.size, colour)).split()
+        largest = ImageChops.lighter(ImageChops.lighter(red, green), blue)
+        box = largest.point(lambda v: 255 if v == 0 else 0).getbbox()
+        return box and (box[0], box[1], box[2] - box[0], box[3] - box[1])
+
+    def atom_list(self, window, name):
+        """Names of the atoms in a window's property; None when it is not set."""
+        prop = window.get_full_property(self.atom(name), Xatom.ATOM)
+        return prop and [self._display.get_atom_name(atom) for atom in prop.value]
+
+    def cardinal_list(self, window, name):
+        prop = window.get_full_property(self.atom(name), X.AnyPropertyType)
+        return prop and list(prop.value)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", str(x), str(y), "click", "1")
 
     def watch_windows(self):
         return WindowWatch(self.display_name)

@@ -1,4 +1,5 @@
-"""The sound switch: silent while OFF; while ON the right and wrong sounds play."""
+"""The sound switch: silent while OFF; while ON the right and wrong sounds play,
+and a new sound cuts off one that is still playing."""
 
 import array
 import math
@@ -6,6 +7,7 @@ import os
 import re
 import shutil
 import subprocess
+import threading
 import time
 import wave
 
@@ -15,10 +17,14 @@ from harness import check
 
 RATE = 44100
 RIGHT_TONE, WRONG_TONE = 880, 440  # seikai.wav, huseikai.wav
+# Long enough that the next answer comes while a sound still plays.
+TONE_SECONDS = 3.0
+AMPLITUDE = 12000
+CUT_OFF = 0.5  # seconds an old sound may go on under a new one
 
 
-def write_tone(path, frequency, seconds=1.0):
-    samples = array.array("h", (int(12000 * math.sin(2 * math.pi * frequency * n / RATE))
+def write_tone(path, frequency, seconds=TONE_SECONDS):
+    samples = array.array("h", (int(AMPLITUDE * math.sin(2 * math.pi * frequency * n / RATE))
                                 for n in range(int(RATE * seconds))))
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
@@ -34,6 +40,35 @@ def tone_power(samples, frequency):
     for sample in samples:
         s1, s2 = sample + coefficient * s1 - s2, s1
     return s1 * s1 + s2 * s2 - coefficient * s1 * s2
+
+
+def tone_spans(samples, block=RATE // 50):
+    """{tone: (first, last)}: seconds into the samples of the first and last
+    20 ms block in which each tone sounds at a tenth of its level or more."""
+    window = [0.5 - 0.5 * math.cos(2 * math.pi * n / (block - 1)) for n in range(block)]
+    threshold = (AMPLITUDE * sum(window) / 2 / 10) ** 2
+    spans = {}
+    for start in range(0, len(samples) - block + 1, block):
+        windowed = [v * w for v, w in zip(samples[start:start + block], window)]
+        for tone in (RIGHT_TONE, WRONG_TONE):
+            if tone_power(windowed, tone) > threshold:
+                first, _ = spans.get(tone, (start / RATE, None))
+                spans[tone] = (first, (start + block) / RATE)
+    return spans
+
+
+def expect_whole(monitor, tone, what):
+    """The sound's tone reaches the sink for the length of its file."""
+    played = []
+
+    def whole():
+        first, last = tone_spans(monitor.samples()).get(tone, (0, 0))
+        played.append(last - first)
+        return played[-1] > TONE_SECONDS - 0.2
+    try:
+        harness.wait_for(f"the whole {what} sound on the sink", whole, timeout=3)
+    except harness.TestFailure:
+        check(False, f"the {what} sound played {played[-1]:.2f} s of its {TONE_SECONDS:.0f} s")
 
 
 class Monitor:
@@ -75,10 +110,35 @@ class Monitor:
         return best
 
 
-def our_streams(session, pid):
+def stream_counts(session, pid):
+    """(playing, in all): the program's streams on the sound server."""
     listing = subprocess.run(["pactl", "list", "sink-inputs"], env=session.env, capture_output=True,
                              text=True, timeout=10).stdout
-    return listing.count(f'application.process.id = "{pid}"')
+    ours = [entry for entry in listing.split("Sink Input #")[1:]
+            if f'application.process.id = "{pid}"' in entry]
+    return sum("Corked: no" in entry for entry in ours), len(ours)
+
+
+def our_streams(session, pid):
+    return stream_counts(session, pid)[1]
+
+
+class StreamWatch(threading.Thread):
+    """Counts the program's streams on the sound server as fast as pactl answers."""
+
+    def __init__(self, session, pid):
+        super().__init__(daemon=True)
+        self.session, self.pid = session, pid
+        self.counts = []  # (time, streams playing, streams in all)
+        self.stopping = threading.Event()
+
+    def run(self):
+        while not self.stopping.is_set():
+            self.counts.append((time.monotonic(), *stream_counts(self.session, self.pid)))
+
+    def stop(self):
+        self.stopping.set()
+        self.join(timeout=15)
 
 
 def start_pulseaudio(session):
@@ -94,8 +154,9 @@ def start_pulseaudio(session):
     harness.wait_for("the sound server", up, timeout=20, interval=0.1)
 
 
-def answer(program, right, previous):
-    """Answers the current question; returns what it showed."""
+def answer(program, right, previous, not_before=0.0):
+    """Answers the current question, pressing Enter no earlier than `not_before`
+    (a time.monotonic() value); returns what it showed."""
     def fresh():
         try:
             shown, _ = kanabraille.read_question(program.session, False)
@@ -105,6 +166,7 @@ def answer(program, right, previous):
     shown = harness.wait_for("a new question's braille", fresh, timeout=10)
     place = int(re.match(r"第 (\d+) 問", program.label_text("counter")).group(1))
     program.type_answer(shown if right else shown + "x")
+    time.sleep(max(0.0, not_before - time.monotonic()))
     program.key("Return")
     harness.wait_for("the answer to be judged",
                      lambda: program.label_text("tally").endswith(f"/{place}"))
@@ -118,8 +180,50 @@ def expect_sound(session, program, monitor, tone, what):
                              lambda: (lambda t, peak: peak > 3000 and t)(*monitor.loudest()), timeout=10)
     check(found == tone, f"the {what} answer played a {found} Hz tone, expected {tone} Hz")
     # Let it end so that the next sound is told apart.
-    harness.wait_for("the sound to end", lambda: our_streams(session, program.pid) == 0, timeout=10)
+    harness.wait_for("the sound to end", lambda: our_streams(session, program.pid) == 0,
+                     timeout=TONE_SECONDS + 10)
+    expect_whole(monitor, tone, what)
     monitor.mark()
+
+
+def expect_cut_off(session, program, monitor, shown):
+    """A wrong answer while the right sound plays: the wrong sound replaces it."""
+    watch = StreamWatch(session, program.pid)
+    watch.start()
+    try:
+        monitor.mark()
+        shown = answer(program, True, shown)
+        first_answer = time.monotonic()
+        harness.wait_for("the right sound on the sink",
+                         lambda: RIGHT_TONE in tone_spans(monitor.samples()), timeout=10)
+        answer(program, False, shown, not_before=first_answer + CUT_OFF)
+        second_answer = time.monotonic()
+        harness.wait_for("the wrong sound to end", lambda: our_streams(session, program.pid) == 0,
+                         timeout=TONE_SECONDS + 10)
+    finally:
+        watch.stop()
+    check(second_answer - first_answer < TONE_SECONDS - 1,
+          f"the second answer came {second_answer - first_answer:.1f} s after the first: too late "
+          f"to meet a {TONE_SECONDS:.0f} s sound")
+
+    spans = tone_spans(monitor.samples())
+    check(WRONG_TONE in spans, f"the wrong answer played nothing: the sink carried {spans}")
+    right, wrong = spans[RIGHT_TONE], spans[WRONG_TONE]
+    overlap = right[1] - wrong[0]
+    check(overlap <= CUT_OFF,
+          f"the right sound went on {overlap:.2f} s after the wrong one started (right sounded "
+          f"{right[0]:.2f}-{right[1]:.2f} s, wrong {wrong[0]:.2f}-{wrong[1]:.2f} s)")
+    check(right[1] - right[0] < TONE_SECONDS - 1,
+          f"the right sound played {right[1] - right[0]:.2f} s of its {TONE_SECONDS:.0f} s")
+    expect_whole(monitor, WRONG_TONE, "wrong")
+
+    most = max(playing for _, playing, _ in watch.counts)
+    check(most <= 1, f"{most} streams of the program played at once")
+    settled = [total for at, _, total in watch.counts
+               if second_answer + CUT_OFF < at < second_answer + TONE_SECONDS - 1]
+    check(settled and max(settled) <= 1,
+          f"streams of the program from {CUT_OFF} s after the second answer on: {settled}")
+    return overlap, right[1] - right[0], len(watch.counts) / (watch.counts[-1][0] - watch.counts[0][0])
 
 
 def multimedia_loaded(pid):
@@ -173,10 +277,13 @@ def body(session, executable):
     shown = answer(program, True, shown)
     expect_sound(session, program, monitor, RIGHT_TONE, "right")
     check(multimedia_loaded(program.pid), "the first sound played without Qt Multimedia")
-    answer(program, False, shown)
+    shown = answer(program, False, shown)
     expect_sound(session, program, monitor, WRONG_TONE, "wrong")
+    overlap, played, rate = expect_cut_off(session, program, monitor, shown)
     check(program.alive(), "the program ended")
-    return "silent while OFF; ON played seikai.wav after a right and huseikai.wav after a wrong answer"
+    return (f"silent while OFF; ON played seikai.wav after a right and huseikai.wav after a wrong "
+            f"answer; a wrong answer cut seikai.wav off after {played:.2f} s, {overlap:+.2f} s from "
+            f"the start of huseikai.wav, one stream at a time ({rate:.0f} stream counts a second)")
 
 
 if __name__ == "__main__":
