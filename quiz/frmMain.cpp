@@ -20,6 +20,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <limits>
 
 using WindowStyle::CaptionLabel;
 using WindowStyle::fromTwips;
@@ -117,6 +118,7 @@ void frmMain::setupControls()
     txtMain->setObjectName(QStringLiteral("txtMain"));
     txtMain->setFont(WindowStyle::japaneseFont(12, false));
     txtMain->setGeometry(fromTwips(360, 2520, 1815, 375));
+    txtMain->setMaxLength(std::numeric_limits<int>::max());
     txtMain->installEventFilter(this);
 
     cmdGo = new QPushButton(QStringLiteral("入力"), client);

@@ -9,7 +9,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(RUVOLA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("ruvola"));
 
-    auto *window = new frmMain(Platform::system());
+    Platform platform = Platform::system();
+    const std::shared_ptr<InstanceGuard> instance = platform.instance;
+    auto *window = new frmMain(std::move(platform));
     if (!window->Form_Load()) {
         delete window;
         return 0;

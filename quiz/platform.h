@@ -44,7 +44,9 @@ public:
 };
 
 struct Platform {
-    std::unique_ptr<InstanceGuard> instance;
+    // Shared: the claim must outlive the main window while a chart keeps the
+    // program running.
+    std::shared_ptr<InstanceGuard> instance;
     std::unique_ptr<RandomSource> random;
     std::unique_ptr<ProgramFolder> folder;
     std::unique_ptr<SoundService> sound;

@@ -2,46 +2,8 @@
 
 #include "soundmodule.h"
 
-#include <QApplication>
 #include <QSoundEffect>
-#include <QThread>
 #include <QUrl>
-
-namespace {
-
-// Opening a stream on the sound server takes a millisecond or two; that is
-// done on a thread of its own so that an answer never waits for it.
-class SoundThread : public SoundService
-{
-public:
-    SoundThread()
-    {
-        m_service = new QtSoundService([] {
-            QMetaObject::invokeMethod(qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
-        });
-        m_service->moveToThread(&m_thread);
-        QObject::connect(&m_thread, &QThread::finished, m_service, &QObject::deleteLater);
-        m_thread.start();
-    }
-
-    ~SoundThread() override
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    void play(const QString &path) override
-    {
-        QMetaObject::invokeMethod(
-            m_service, [service = m_service, path] { service->play(path); }, Qt::QueuedConnection);
-    }
-
-private:
-    QThread m_thread;
-    QtSoundService *m_service = nullptr;
-};
-
-} // namespace
 
 QtSoundService::QtSoundService(std::function<void()> bell)
     : m_bell(std::move(bell))
@@ -49,11 +11,6 @@ QtSoundService::QtSoundService(std::function<void()> bell)
 }
 
 QtSoundService::~QtSoundService() = default;
-
-void QtSoundService::defaultBell()
-{
-    QApplication::beep();
-}
 
 void QtSoundService::play(const QString &path)
 {
@@ -75,7 +32,7 @@ void QtSoundService::play(const QString &path)
     m_effect->play();
 }
 
-extern "C" Q_DECL_EXPORT SoundService *ruvola_create_sound_service()
+extern "C" Q_DECL_EXPORT SoundService *ruvola_create_sound_service(std::function<void()> bell)
 {
-    return new SoundThread;
+    return new QtSoundService(std::move(bell));
 }

@@ -8,13 +8,14 @@
 
 class QSoundEffect;
 
-// Plays through Qt Multimedia. A sound that cannot be played rings the
-// desktop's bell instead; the backend is made at the first sound.
+// Plays through Qt Multimedia, on the thread it was made on. A sound that
+// cannot be played calls the bell instead; the backend is made at the first
+// sound.
 class QtSoundService : public QObject, public SoundService
 {
     Q_OBJECT
 public:
-    explicit QtSoundService(std::function<void()> bell = defaultBell);
+    explicit QtSoundService(std::function<void()> bell);
     ~QtSoundService() override;
 
     void play(const QString &path) override;
@@ -22,8 +23,6 @@ public:
     bool backendLoaded() const { return m_effect != nullptr; }
 
 private:
-    static void defaultBell();
-
     std::function<void()> m_bell;
     std::unique_ptr<QSoundEffect> m_effect;
 };

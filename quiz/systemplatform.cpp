@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLibrary>
+#include <QThread>
 #include <QStandardPaths>
 
 #include <chrono>
@@ -34,7 +35,7 @@ bool RuntimeLockGuard::anotherInstanceRunning()
 {
     const QByteArray path = QFile::encodeName(m_path);
     for (;;) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)
             return false; // no runtime folder to lock in: never refuse to start
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -86,7 +87,16 @@ LateBoundSound::LateBoundSound(QStringList moduleFolders, std::function<void()> 
 {
 }
 
-LateBoundSound::~LateBoundSound() = default;
+LateBoundSound::~LateBoundSound()
+{
+    if (!m_thread)
+        return;
+    // The sound objects belong to the sound thread: they end there.
+    QMetaObject::invokeMethod(
+        m_soundContext.get(), [this] { m_service.reset(); }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+}
 
 QStringList LateBoundSound::defaultModuleFolders()
 {
@@ -96,14 +106,27 @@ QStringList LateBoundSound::defaultModuleFolders()
 
 void LateBoundSound::play(const QString &path)
 {
+    if (!m_thread) {
+        m_thread = std::make_unique<QThread>();
+        m_soundContext = std::make_unique<QObject>();
+        m_soundContext->moveToThread(m_thread.get());
+        m_thread->start();
+    }
+    QMetaObject::invokeMethod(
+        m_soundContext.get(), [this, path] { playOnSoundThread(path); }, Qt::QueuedConnection);
+}
+
+void LateBoundSound::playOnSoundThread(const QString &path)
+{
     if (!m_tried) {
         m_tried = true;
-        for (const QString &folder : std::as_const(m_folders)) {
+        for (const QString &folder : m_folders) {
             QLibrary module(folder + QStringLiteral("/ruvola-sound"));
             const auto create = reinterpret_cast<CreateSoundService>(
                 module.resolve("ruvola_create_sound_service"));
             if (create) {
-                m_service.reset(create());
+                m_service.reset(create([this] { ringBell(); }));
+                m_loaded = true;
                 break;
             }
         }
@@ -111,7 +134,12 @@ void LateBoundSound::play(const QString &path)
     if (m_service)
         m_service->play(path);
     else
-        m_bell();
+        ringBell();
+}
+
+void LateBoundSound::ringBell() const
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), m_bell, Qt::QueuedConnection);
 }
 
 void LateBoundSound::defaultBell()

@@ -4,8 +4,12 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <random>
+
+class QObject;
+class QThread;
 
 // A lock file in the user's runtime folder. The kernel drops an flock() when
 // its holder dies, so a crashed or killed copy never blocks the next start.
@@ -43,27 +47,38 @@ public:
 
 // Qt Multimedia and its sound server connection cost start-up time and
 // memory that most runs never need: the sound module is loaded at the first
-// sound, the way the desktop's own sound call is bound at its first use.
+// sound, the way the desktop's own sound call is bound at its first use. It
+// is loaded and played on a thread of its own, so that an answer never
+// waits for the module, the sound server or the audio device.
 class LateBoundSound : public SoundService
 {
 public:
     // Looks for the module in these folders, in order; without it every
-    // sound is the bell.
+    // sound is the bell, which rings on the caller's thread.
     explicit LateBoundSound(QStringList moduleFolders = defaultModuleFolders(),
                             std::function<void()> bell = defaultBell);
     ~LateBoundSound() override;
 
     void play(const QString &path) override;
 
-    bool moduleLoaded() const { return m_service != nullptr; }
+    // Becomes true on the sound thread, soon after the first sound.
+    bool moduleLoaded() const { return m_loaded; }
 
     static QStringList defaultModuleFolders();
 
 private:
+    void playOnSoundThread(const QString &path);
+    void ringBell() const;
     static void defaultBell();
 
-    QStringList m_folders;
-    std::function<void()> m_bell;
+    const QStringList m_folders;
+    const std::function<void()> m_bell;
+    std::unique_ptr<QThread> m_thread;
+    std::unique_ptr<QObject> m_soundContext;
+
+    // Touched on the sound thread only.
     bool m_tried = false;
     std::unique_ptr<SoundService> m_service;
+
+    std::atomic<bool> m_loaded = false;
 };

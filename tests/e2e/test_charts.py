@@ -71,6 +71,10 @@ def body(session, executable):
     check(program.alive(), f"the program ended ({program.process.poll()}) while charts were open")
     for title, window in charts.items():
         check(titled(program, title), f"{title} closed with the main window")
+    # The charts alone still hold the one copy's place.
+    second = session.launch(executable)
+    status = second.wait_exit(timeout=10)
+    check(status == 0, f"a second copy ran ({status}) while charts kept the first one running")
 
     for index, (title, window) in enumerate(charts.items()):
         session.close_box(window)

@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 class SoundServiceTest : public QObject
 {
@@ -58,10 +59,19 @@ void SoundServiceTest::backendWaitsForTheFirstSound()
 
 void SoundServiceTest::moduleWaitsForTheFirstSound()
 {
-    LateBoundSound sound({QStringLiteral("/nonexistent"), QStringLiteral(SOUND_MODULE_FOLDER)});
+    int rings = 0;
+    bool ringsOnCallersThread = true;
+    LateBoundSound sound({QStringLiteral("/nonexistent"), QStringLiteral(SOUND_MODULE_FOLDER)},
+                         [&] {
+                             ++rings;
+                             ringsOnCallersThread &= QThread::currentThread() == thread();
+                         });
     QVERIFY(!sound.moduleLoaded());
     sound.play(QStringLiteral("/nonexistent/seikai.wav"));
-    QVERIFY(sound.moduleLoaded());
+    QTRY_VERIFY(sound.moduleLoaded());
+    // The module's own fallback reaches the bell on this thread too.
+    QTRY_COMPARE_WITH_TIMEOUT(rings, 1, 5000);
+    QVERIFY(ringsOnCallersThread);
 }
 
 void SoundServiceTest::missingModuleRingsTheBell()
@@ -70,8 +80,8 @@ void SoundServiceTest::missingModuleRingsTheBell()
     LateBoundSound sound({QStringLiteral("/nonexistent")}, [&rings] { ++rings; });
     sound.play(QStringLiteral("/nonexistent/seikai.wav"));
     sound.play(QStringLiteral("/nonexistent/huseikai.wav"));
+    QTRY_COMPARE(rings, 2);
     QVERIFY(!sound.moduleLoaded());
-    QCOMPARE(rings, 2);
 }
 
 QTEST_MAIN(SoundServiceTest)
