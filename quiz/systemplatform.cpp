@@ -71,9 +71,7 @@ void ClockSeededRandom::seedFromClock()
 
 float ClockSeededRandom::next()
 {
-    // 24 random bits scaled by 2^-24 are exact in a float and stay below 1,
-    // which a library's float distribution does not always promise.
-    return float(m_engine() >> 8) * 0x1p-24f;
+    return toUnit(m_engine());
 }
 
 QString ExecutableFolder::path() const

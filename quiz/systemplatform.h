@@ -35,6 +35,10 @@ public:
     void seedFromClock() override;
     float next() override;
 
+    // The top 24 bits scaled by 2^-24: exact in a float and below 1, which a
+    // library's float distribution does not always promise.
+    static constexpr float toUnit(quint32 bits) { return float(bits >> 8) * 0x1p-24f; }
+
 private:
     std::mt19937 m_engine;
 };
