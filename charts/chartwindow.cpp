@@ -22,8 +22,8 @@ constexpr int PictureHeight = 720;
 // A picture's top stands this far above its label's top.
 constexpr int PictureRise = 840;
 
-// Left edges of a kana's pictures, from its label's left edge: a single cell
-// stands centred over its label, a prefix and base cell pair straddles it.
+// Left edges of a kana's pictures, from its label's left edge: one cell 120
+// twips left of it, a prefix and base pair 360 left and 240 right of it.
 constexpr std::array SingleCell{-120};
 constexpr std::array CellPair{-360, 240};
 

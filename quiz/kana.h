@@ -48,11 +48,6 @@ constexpr QStringView reading(int questionNumber)
 
 // The cell bank: element n - 1 holds plain kana n, then the five prefix cells.
 inline constexpr int BankSize = 51;
-inline constexpr int VoicedPrefix = 46;
-inline constexpr int SemiVoicedPrefix = 47;
-inline constexpr int ContractedPrefix = 48;
-inline constexpr int VoicedContractedPrefix = 49;
-inline constexpr int SemiVoicedContractedPrefix = 50;
 
 inline constexpr std::array<DotSet, BankSize> BankCells{
     // あ い う え お

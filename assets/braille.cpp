@@ -46,7 +46,8 @@ QImage drawCell(DotSet cell, const Geometry &g, QRgb ink)
         if (!isRaised(cell, dot))
             continue;
         const auto [cx, cy] = g.centres[dot - 1];
-        // Discs never reach past half their limit's root from the centre.
+        // The limit is in half pixels squared: a disc lies within
+        // sqrt(limit) / 2 pixels of its centre.
         const int reach = int(std::sqrt(double(g.limit))) / 2 + 1;
         const int left = std::max(0, cx / 2 - reach);
         const int right = std::min(g.width - 1, cx / 2 + reach);
