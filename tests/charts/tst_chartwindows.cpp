@@ -2,7 +2,7 @@
 #include "frmHyou1.h"
 #include "frmHyou2.h"
 #include "frmHyou3.h"
-#include "kana.h"
+#include "quizfixture.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -231,6 +232,26 @@ std::unique_ptr<QWidget> makeChart(int chart)
     }
 }
 
+// Disc centres, dots 1 to 6, from a picture's top left corner.
+using Centres = std::array<QPoint, 6>;
+const Centres QuizCentres{{{16, 16}, {16, 49}, {16, 81}, {47, 16}, {48, 49}, {48, 81}}};
+const Centres ChartCentres{{{7, 7}, {7, 24}, {7, 40}, {23, 7}, {23, 24}, {23, 40}}};
+
+// The raised dots of the picture at that place, as "1-2-4": a black centre is
+// raised, a white one flat. Anything else means no cell picture is there.
+QString readCell(const QImage &screen, QPoint place, const Centres &centres)
+{
+    QStringList raised;
+    for (int dot = 1; dot <= 6; ++dot) {
+        const QRgb pixel = screen.pixel(place + centres[dot - 1]);
+        if (pixel == qRgb(0, 0, 0))
+            raised.append(QString::number(dot));
+        else if (pixel != qRgb(255, 255, 255))
+            return u"no cell at (%1, %2)"_qs.arg(place.x()).arg(place.y());
+    }
+    return raised.join(u'-');
+}
+
 QList<QLabel *> named(const QWidget *window, const QString &name)
 {
     return window->findChildren<QLabel *>(name);
@@ -256,14 +277,15 @@ private slots:
     void emptyPlaces();
     void labels_data();
     void labels();
-    void sameCellsAsQuiz_data();
-    void sameCellsAsQuiz();
+    void sameDotsAsQuiz_data();
+    void sameDotsAsQuiz();
 
 private:
     void addChartRows();
 
     std::unique_ptr<QWidget> m_charts[4];
     QImage m_shots[4];
+    std::unique_ptr<Quiz> m_quiz;
 };
 
 void TestChartWindows::initTestCase()
@@ -274,12 +296,17 @@ void TestChartWindows::initTestCase()
         QVERIFY(QTest::qWaitForWindowExposed(m_charts[chart].get()));
         m_shots[chart] = m_charts[chart]->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
+    m_quiz = std::make_unique<Quiz>();
+    QVERIFY(m_quiz->w.Form_Load());
+    m_quiz->w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_quiz->w));
 }
 
 void TestChartWindows::cleanupTestCase()
 {
     for (auto &chart : m_charts)
         chart.reset();
+    m_quiz.reset();
 }
 
 void TestChartWindows::addChartRows()
@@ -484,36 +511,39 @@ void TestChartWindows::labels()
     }
 }
 
-void TestChartWindows::sameCellsAsQuiz_data()
+void TestChartWindows::sameDotsAsQuiz_data()
 {
     QTest::addColumn<int>("number");
-    for (int number = 1; number <= Kana::Count; ++number)
-        QTest::addRow("%d", number) << number;
+    for (const Entry &entry : Entries)
+        QTest::addRow("%d %s", entry.number, qPrintable(entry.reading.toString())) << entry.number;
 }
 
-// A chart's pictures of a kana, prefix first, show the quiz's cells of it.
-void TestChartWindows::sameCellsAsQuiz()
+// What the quiz shows as question 1 of a drill and what the chart shows for
+// the same kana, each read back from its window: the same raised dots, prefix
+// first.
+void TestChartWindows::sameDotsAsQuiz()
 {
     QFETCH(int, number);
 
-    const QWidget *w = m_charts[chartOf(number)].get();
-    const QString reading = Kana::reading(number).toString();
-    QList<QLabel *> pictures;
-    for (QLabel *picture : named(w, u"Image1"_qs)) {
-        if (picture->accessibleName() == reading)
-            pictures.append(picture);
-    }
-    std::sort(pictures.begin(), pictures.end(), [](const QLabel *a, const QLabel *b) {
-        return a->x() < b->x();
-    });
+    const bool twoCells = number > 46;
+    const int mode = twoCells ? 19 : 13;
+    const int first = Reference::mode(mode).first;
+    m_quiz->start(mode, {number, number == first ? first + 1 : first});
+    QCOMPARE(m_quiz->counter(), u"第 1 問"_qs);
+    const QImage screen = m_quiz->w.centralWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QStringList quizCells;
+    for (const QPoint &place : twoCells ? QList{at(120, 480), at(1200, 480)} : QList{at(720, 480)})
+        quizCells.append(readCell(screen, place, QuizCentres));
 
-    const Kana::Cells cells = Kana::cells(number);
-    QCOMPARE(pictures.size(), cells.count);
-    for (int i = 0; i < cells.count; ++i) {
-        QCOMPARE(pictures[i]->size(), QSize(32, 48));
-        QCOMPARE(pictures[i]->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-                 chartCell(cells.dots[i]));
-    }
+    QStringList chartCells;
+    for (const Picture &picture : Entries[number - 1].pictures)
+        chartCells.append(readCell(m_shots[chartOf(number)], at(picture.x, picture.y), ChartCentres));
+
+    QCOMPARE(quizCells, chartCells);
+
+    // The picture was the question's own.
+    m_quiz->answer(QString());
+    QCOMPARE(m_quiz->revealedReading(), Entries[number - 1].reading.toString());
 }
 
 QTEST_MAIN(TestChartWindows)

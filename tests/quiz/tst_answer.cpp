@@ -136,6 +136,8 @@ void TestAnswer::switchMidDrill()
 
     quiz.answer(QStringLiteral("あ"));
     QVERIFY(quiz.fake.playedSounds.isEmpty());
+    // The folder is asked for a sound only, and anew for each.
+    QCOMPARE(quiz.fake.folderReads, 0);
 
     quiz.soundOn();
     QCOMPARE(marks(quiz), SoundOn);
@@ -146,12 +148,14 @@ void TestAnswer::switchMidDrill()
 
     quiz.answer(QStringLiteral("あ"));
     QCOMPARE(quiz.fake.playedSounds, QStringList{QStringLiteral("/opt/ruvola/huseikai.wav")});
+    QCOMPARE(quiz.fake.folderReads, 1);
 
     quiz.soundOn(); // already on
     QCOMPARE(marks(quiz), SoundOn);
     quiz.answer(QStringLiteral("あ"));
     QCOMPARE(quiz.fake.playedSounds.size(), 2);
     QCOMPARE(quiz.fake.playedSounds.last(), QStringLiteral("/opt/ruvola/seikai.wav"));
+    QCOMPARE(quiz.fake.folderReads, 2);
 
     quiz.soundOff();
     QCOMPARE(marks(quiz), SoundOff);
@@ -160,6 +164,7 @@ void TestAnswer::switchMidDrill()
     QCOMPARE(marks(quiz), SoundOff);
     quiz.answer(QStringLiteral("あ"));
     QCOMPARE(quiz.fake.playedSounds.size(), 2);
+    QCOMPARE(quiz.fake.folderReads, 2);
     QCOMPARE(quiz.tally(), QStringLiteral("正解数 4/5"));
 }
 

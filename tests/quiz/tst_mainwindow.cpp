@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QPointer>
 
 namespace {
 
@@ -39,6 +40,9 @@ private slots:
     void menuBar();
     void menuItems_data();
     void menuItems();
+    void accessKeys_data();
+    void accessKeys();
+    void endClosesWindow();
 
     void shortcut_data();
     void shortcut();
@@ -217,6 +221,64 @@ void TestMainWindow::menuItems()
     QCOMPARE(QKeySequence::mnemonic(item->text()), accessKey);
     QCOMPARE(item->shortcut(), shortcut);
     QCOMPARE(item->shortcuts().size(), shortcut.isEmpty() ? 0 : 1);
+}
+
+void TestMainWindow::accessKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("menu"); // empty when nothing is to open
+
+    QTest::newRow("Alt+G") << int(Qt::Key_G) << QStringLiteral("学習(&G)");
+    QTest::newRow("Alt+H") << int(Qt::Key_H) << QStringLiteral("ヘルプ(&H)");
+    QTest::newRow("Alt+K") << int(Qt::Key_K) << QString();
+}
+
+void TestMainWindow::accessKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, menu);
+
+    Quiz quiz;
+    QVERIFY(quiz.w.Form_Load());
+    QVERIFY(showActive(quiz));
+    QMenu *opened = menu.isEmpty() ? nullptr : quiz.menu(menu);
+    QCOMPARE(bool(opened), !menu.isEmpty());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+
+    QTest::keyClick(&quiz.w, Qt::Key(key), Qt::AltModifier);
+    QCOMPARE(QApplication::activePopupWidget(), opened);
+    if (!opened)
+        return;
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TestMainWindow::endClosesWindow()
+{
+    FakePlatform fake;
+    QPointer<frmMain> w = new frmMain(fake.platform());
+    QVERIFY(w->Form_Load());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+
+    QMenu *study = nullptr;
+    for (QAction *top : w->menuBar()->actions()) {
+        if (top->text() == QStringLiteral("学習(&G)"))
+            study = top->menu();
+    }
+    QVERIFY(study);
+    const QList<QAction *> items = study->actions();
+    QCOMPARE(items.last()->text(), QStringLiteral("終了(&X)"));
+    // Mid-drill, and without asking first.
+    fake.randomValues = {0.0f, 0.5f};
+    items.first()->trigger();
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblnum"))->text(), QStringLiteral("第 1 問"));
+    items.last()->trigger();
+
+    QVERIFY(w);
+    QVERIFY(!w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(w.isNull());
 }
 
 void TestMainWindow::shortcut_data()

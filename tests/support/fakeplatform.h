@@ -14,6 +14,7 @@ struct FakePlatform {
     QList<float> randomValues; // handed out in order, then from the start again
     int randomIndex = 0;
     QString folder = QStringLiteral("/opt/ruvola");
+    int folderReads = 0;
     QStringList playedSounds;
 
     Platform platform();
@@ -53,7 +54,11 @@ class Folder : public ProgramFolder
 {
 public:
     explicit Folder(FakePlatform &fake) : m_fake(fake) {}
-    QString path() const override { return m_fake.folder; }
+    QString path() const override
+    {
+        ++m_fake.folderReads;
+        return m_fake.folder;
+    }
 
 private:
     FakePlatform &m_fake;
