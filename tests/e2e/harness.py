@@ -105,6 +105,12 @@ class Program:
         except subprocess.TimeoutExpired:
             return None
 
+    def expect_clean_exit(self, what, timeout=10):
+        """Fails unless the program ends with status 0 within the timeout."""
+        status = self.wait_exit(timeout)
+        check(status is not None, f"{what}: still running after {timeout} s")
+        check(status == 0, f"{what}: ended with status {status}")
+
     def kill(self):
         _kill_group(self.process)
 

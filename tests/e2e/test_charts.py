@@ -73,17 +73,14 @@ def body(session, executable):
         check(titled(program, title), f"{title} closed with the main window")
     # The charts alone still hold the one copy's place.
     second = session.launch(executable)
-    status = second.wait_exit(timeout=10)
-    check(status == 0, f"a second copy ran ({status}) while charts kept the first one running")
+    second.expect_clean_exit("a second copy while charts kept the first one running")
 
     for index, (title, window) in enumerate(charts.items()):
         session.close_box(window)
         harness.wait_for(f"the close box to close {title}", lambda: not titled(program, title))
         if index < len(charts) - 1:
             check(program.alive(), f"the program ended when {title} was closed")
-    status = program.wait_exit(timeout=10)
-    check(status is not None, "the program kept running after its last window closed")
-    check(status == 0, f"the program ended with status {status}")
+    program.expect_clean_exit("the program after its last window closed")
     return "charts at their places, About box read and closed, exit 0 after the last chart"
 
 

@@ -1,7 +1,6 @@
 """Alt+G, X ("終了(&X)") ends the program with status 0, also mid-drill."""
 
 import harness
-from harness import check
 
 
 def body(session, executable):
@@ -11,9 +10,7 @@ def body(session, executable):
     program.type_answer("あ")
 
     program.menu_command("alt+g", "学習(G)", "x")
-    status = program.wait_exit(timeout=10)
-    check(status is not None, "the program was still running 10 s after 終了(&X)")
-    check(status == 0, f"the program ended with status {status}")
+    program.expect_clean_exit("the program after 終了(&X)")
     return "終了(&X) in the middle of a drill ended the program with status 0"
 
 

@@ -14,9 +14,7 @@ def second_copy_ends(session, executable, first, first_window):
     watch = session.watch_windows()
     try:
         second = session.launch(executable)
-        status = second.wait_exit(timeout=10)
-        check(status is not None, "the second copy was still running after 10 s")
-        check(status == 0, f"the second copy ended with status {status}")
+        second.expect_clean_exit("the second copy")
         watch.settle()
         check(not watch.mapped, f"the second copy mapped {len(watch.mapped)} window(s)")
     finally:

@@ -1,19 +1,7 @@
 """The main window as it first comes up: place, size, instruction and menus."""
 
-from PIL import Image, ImageChops
-
 import harness
 from harness import BACKGROUND, CLIENT_ORIGIN, CLIENT_SIZE, check
-
-
-def background_box(session):
-    """Bounding box (x, y, width, height) of the background colour on the screen."""
-    shot = session.screenshot(0, 0, 1280, 1024)
-    red, green, blue = ImageChops.difference(shot, Image.new("RGB", shot.size, BACKGROUND)).split()
-    largest = ImageChops.lighter(ImageChops.lighter(red, green), blue)
-    box = largest.point(lambda v: 255 if v == 0 else 0).getbbox()
-    check(box, "no pixel of the background colour (153, 204, 255) on the screen")
-    return box[0], box[1], box[2] - box[0], box[3] - box[1]
 
 
 def body(session, executable):
@@ -24,7 +12,7 @@ def body(session, executable):
     seen = []
 
     def painted():
-        seen.append(background_box(session))
+        seen.append(session.colour_box(BACKGROUND))
         return seen[-1] == expected
     try:
         harness.wait_for("the background colour to fill the client area", painted, timeout=5)
