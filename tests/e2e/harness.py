@@ -563,6 +563,20 @@ class Session:
         box = largest.point(lambda v: 255 if v == 0 else 0).getbbox()
         return box and (box[0], box[1], box[2] - box[0], box[3] - box[1])
 
+    def wait_colour_box(self, colour, expected, timeout=5):
+        """Waits for the colour's bounding box to become the expected one; gives
+        whether it did and the box last seen."""
+        seen = []
+
+        def settled():
+            seen.append(self.colour_box(colour))
+            return seen[-1] == expected
+        try:
+            wait_for(f"the colour {colour} to fill {expected}", settled, timeout=timeout)
+        except TestFailure:
+            return False, seen[-1]
+        return True, seen[-1]
+
     def atom_list(self, window, name):
         """Names of the atoms in a window's property; None when it is not set."""
         prop = window.get_full_property(self.atom(name), Xatom.ATOM)

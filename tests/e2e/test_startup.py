@@ -9,15 +9,8 @@ def body(session, executable):
     pyatspi = session.pyatspi()
 
     expected = (*CLIENT_ORIGIN, *CLIENT_SIZE)
-    seen = []
-
-    def painted():
-        seen.append(session.colour_box(BACKGROUND))
-        return seen[-1] == expected
-    try:
-        harness.wait_for("the background colour to fill the client area", painted, timeout=5)
-    except harness.TestFailure:
-        check(False, f"the background colour's bounding box is {seen[-1]}, expected {expected}")
+    filled, seen = session.wait_colour_box(BACKGROUND, expected)
+    check(filled, f"the background colour's bounding box is {seen}, expected {expected}")
 
     frame = program.frame()
     bar = program.menu_bar()

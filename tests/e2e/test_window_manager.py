@@ -121,15 +121,9 @@ def body(session, executable):
 
     # The program places the client area; the frame goes around it.
     expected = (*CLIENT_ORIGIN, *CLIENT_SIZE)
-    seen = []
-
-    def painted():
-        seen.append(session.colour_box(BACKGROUND))
-        return seen[-1] == expected
-    try:
-        harness.wait_for("the background colour to fill the client area", painted, timeout=5)
-    except harness.TestFailure:
-        desktop.problems.append(f"the background colour's bounding box is {seen[-1]}, expected {expected}")
+    filled, seen = session.wait_colour_box(BACKGROUND, expected)
+    if not filled:
+        desktop.problems.append(f"the background colour's bounding box is {seen}, expected {expected}")
     window = session.window_rect(main)  # the client area with the menu bar above it
     desktop.expect((window[0], window[2], window[1] + window[3])
                    == (CLIENT_ORIGIN[0], CLIENT_SIZE[0], CLIENT_ORIGIN[1] + CLIENT_SIZE[1]),
