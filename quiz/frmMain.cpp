@@ -387,6 +387,11 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (watched == txtMain) {
         if (event->type() == QEvent::InputMethod) {
             m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
+        } else if (event->type() == QEvent::KeyPress
+                   && static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::AltModifier)) {
+            // Alt with a key is a menu key, never text: one that opens no
+            // menu must not slip its letter into the answer. AltGr is no Alt.
+            return true;
         } else if (event->type() == QEvent::ShortcutOverride) {
             // The line edit claims Ctrl+A, Ctrl+K and others as editing keys;
             // the study modes' shortcuts must still reach the menu.

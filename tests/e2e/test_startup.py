@@ -45,6 +45,18 @@ def body(session, executable):
     check(program.label_text("tally") == "" and program.label_text("verdict") == "",
           "Enter before any drill judged an answer")
 
+    # Alt with a key that opens no menu types nothing; the letter after them
+    # shows that they have all been handled.
+    program.key("alt+k", "alt+x", "alt+t", "alt+1", "alt+shift+a", "y")
+    harness.wait_for("the key typed after the Alt keys", lambda: program.answer_text().endswith("y"))
+    check(program.answer_text() == "あxy", f"Alt keys left {program.answer_text()!r} in the answer box")
+    check(not [w for w in program.windows() if w.get_attributes().override_redirect],
+          "an Alt key that is no access key opened a menu")
+    program.key("alt+g")
+    program.wait_menu_open("学習(G)")
+    program.key("Escape")
+    program.wait_menus_closed()
+
     menus = [bar.getChildAtIndex(i).name for i in range(bar.childCount)
              if bar.getChildAtIndex(i).getRoleName() == "menu item"]
     check(menus == ["学習(G)", "効果音(K)", "ヘルプ(H)"], f"the menu bar holds {menus}")

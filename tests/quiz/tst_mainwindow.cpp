@@ -6,6 +6,8 @@
 #include <QInputMethodEvent>
 #include <QPointer>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 const QString ChooseMode = QStringLiteral("学習する内容を選択してください。");
@@ -226,17 +228,36 @@ void TestMainWindow::menuItems()
 void TestMainWindow::accessKeys_data()
 {
     QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("menu"); // empty when nothing is to open
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");  // what the keyboard would type
+    QTest::addColumn<QString>("menu");  // empty when nothing is to open
+    QTest::addColumn<QString>("answer"); // the answer box after "あ" and the key
 
-    QTest::newRow("Alt+G") << int(Qt::Key_G) << QStringLiteral("学習(&G)");
-    QTest::newRow("Alt+H") << int(Qt::Key_H) << QStringLiteral("ヘルプ(&H)");
-    QTest::newRow("Alt+K") << int(Qt::Key_K) << QString();
+    const Qt::KeyboardModifiers alt(Qt::AltModifier);
+    QTest::newRow("Alt+G") << int(Qt::Key_G) << alt << u"g"_s << u"学習(&G)"_s << u"あ"_s;
+    QTest::newRow("Alt+H") << int(Qt::Key_H) << alt << u"h"_s << u"ヘルプ(&H)"_s << u"あ"_s;
+    QTest::newRow("Alt+K") << int(Qt::Key_K) << alt << u"k"_s << QString() << u"あ"_s;
+    QTest::newRow("Alt+X") << int(Qt::Key_X) << alt << u"x"_s << QString() << u"あ"_s;
+    QTest::newRow("Alt+T") << int(Qt::Key_T) << alt << u"t"_s << QString() << u"あ"_s;
+    QTest::newRow("Alt+1") << int(Qt::Key_1) << alt << u"1"_s << QString() << u"あ"_s;
+    QTest::newRow("Alt+Shift+A") << int(Qt::Key_A) << (alt | Qt::ShiftModifier) << u"A"_s
+                                 << QString() << u"あ"_s;
+    QTest::newRow("Ctrl+Alt+K") << int(Qt::Key_K) << (alt | Qt::ControlModifier) << u"k"_s
+                                << QString() << u"あ"_s;
+    // AltGr picks another level of the layout: that is text.
+    QTest::newRow("AltGr+E") << int(Qt::Key_E) << Qt::KeyboardModifiers(Qt::GroupSwitchModifier)
+                             << u"€"_s << QString() << u"あ€"_s;
+    QTest::newRow("Shift+K") << int(Qt::Key_K) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                             << u"K"_s << QString() << u"あK"_s;
 }
 
 void TestMainWindow::accessKeys()
 {
     QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
     QFETCH(QString, menu);
+    QFETCH(QString, answer);
 
     Quiz quiz;
     QVERIFY(quiz.w.Form_Load());
@@ -244,9 +265,12 @@ void TestMainWindow::accessKeys()
     QMenu *opened = menu.isEmpty() ? nullptr : quiz.menu(menu);
     QCOMPARE(bool(opened), !menu.isEmpty());
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    quiz.txtMain()->setText(QStringLiteral("あ"));
+    QCOMPARE(QApplication::focusWidget(), quiz.txtMain());
 
-    QTest::keyClick(&quiz.w, Qt::Key(key), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Click, quiz.txtMain(), Qt::Key(key), text, modifiers);
     QCOMPARE(QApplication::activePopupWidget(), opened);
+    QCOMPARE(quiz.txtMain()->text(), answer);
     if (!opened)
         return;
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
