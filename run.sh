@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 install_packages "${RUNTIME_PACKAGES[@]}"
-build release -DCMAKE_BUILD_TYPE=Release
+install_input_method_module
+build release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 exec build/release/Ruvola "$@"

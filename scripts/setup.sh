@@ -12,6 +12,13 @@ TEST_PACKAGES=(
     pulseaudio pulseaudio-utils
 )
 
+# What bench/run.sh needs beyond the program: its own X server, keys, screen
+# grabs and a sound server.
+BENCH_PACKAGES=(
+    xvfb xdotool python3-xlib python3-pil
+    pulseaudio pulseaudio-utils
+)
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
@@ -35,13 +42,24 @@ install_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build NAME CMAKE-ARGS...: configures once, then builds incrementally.
+# A desktop on fcitx5 reaches Qt 6 programs only through this module. Nothing
+# is installed on a desktop without fcitx5: the input method is the user's.
+install_input_method_module() {
+    if dpkg-query -W -f='${Status}' fcitx5 2>/dev/null | grep -q 'install ok installed'; then
+        install_packages fcitx5-frontend-qt6
+    fi
+}
+
+# build NAME CMAKE-ARGS...: configures when the arguments are new, then builds
+# incrementally.
 build() {
     local name=$1
     shift
     local dir="build/$name"
-    if [ ! -f "$dir/build.ninja" ]; then
+    local stamp="$dir/configured-with"
+    if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$*" ]; then
         cmake -S . -B "$dir" -G Ninja "$@"
+        printf '%s' "$*" >"$stamp"
     fi
     cmake --build "$dir" --parallel "$(nproc)"
 }
