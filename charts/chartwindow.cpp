@@ -73,11 +73,11 @@ void ChartWindow::setupKana(const Layout &layout)
 
 void ChartWindow::addLabel(QStringView caption, int x, int y)
 {
-    auto *label = new QLabel(caption.toString(), this);
+    auto *label = new WindowStyle::Label(caption.toString(), this, 12);
     label->setObjectName(QStringLiteral("Label1"));
-    WindowStyle::styleLabel(label, 12);
-    // Sized to its text in width only; the height is that of the design.
-    label->setGeometry(QRect(point(x, y), QSize(label->sizeHint().width(), px(LabelHeight))));
+    label->move(point(x, y));
+    // As wide as its text and as high as the design, unless the ink needs more.
+    label->fitToText(px(LabelHeight));
 }
 
 void ChartWindow::addPictures(int questionNumber, int x, int y)

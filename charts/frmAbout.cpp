@@ -38,15 +38,15 @@ void frmAbout::setupWindow()
 
 void frmAbout::setupControls()
 {
-    Label1 = new QLabel(QStringLiteral("ソフト名　Ruvola"), this);
+    Label1 = new WindowStyle::Label(QStringLiteral("ソフト名　Ruvola"), this, 11.25);
     Label1->setObjectName(QStringLiteral("Label1"));
-    WindowStyle::styleLabel(Label1, 11.25);
     Label1->setGeometry(fromTwips(1440, 240, 2895, 255));
+    Label1->keepTextInside();
 
-    Label2 = new QLabel(QStringLiteral("バージョン　Ver 1.07"), this);
+    Label2 = new WindowStyle::Label(QStringLiteral("バージョン　Ver 1.07"), this, 11.25);
     Label2->setObjectName(QStringLiteral("Label2"));
-    WindowStyle::styleLabel(Label2, 11.25);
     Label2->setGeometry(fromTwips(1440, 720, 2655, 255));
+    Label2->keepTextInside();
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -5,6 +5,10 @@
 class QLabel;
 class QPushButton;
 
+namespace WindowStyle {
+class Label;
+}
+
 // The program's name and version beside its icon. Only OK, Enter and the
 // close box close it; it has no cancel button, so Esc does nothing.
 class frmAbout : public QDialog
@@ -22,8 +26,8 @@ private:
 
     void Command1_Click();
 
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
+    WindowStyle::Label *Label1 = nullptr;
+    WindowStyle::Label *Label2 = nullptr;
     QPushButton *Command1 = nullptr;
     QLabel *Image1 = nullptr;
 };

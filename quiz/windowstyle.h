@@ -43,9 +43,36 @@ void paintBackground(QWidget *widget);
 // White text on the window's colour, one left-aligned line, no border.
 void styleLabel(QLabel *label, qreal pointSize);
 
+// A label of that look whose text may stand moved in from its top-left
+// corner, with none of its ink clipped but by the label's own edges.
+// Synthesised bold inks some glyphs past their advance and above the font's
+// ascent, and the font metrics round each glyph's box outwards, so only
+// painting the text tells where its ink is.
+class Label : public QLabel
+{
+    Q_OBJECT
+public:
+    Label(const QString &text, QWidget *parent, qreal pointSize);
+
+    // The box follows the text: its advance (`height` high where given),
+    // grown to every pixel of its ink, the top-left corner staying. Ink above
+    // or left of the text moves the text in by as much.
+    void fitToText(int height = 0);
+
+    // The box stays: the text is moved in by as much as its ink reaches
+    // above or left of it.
+    void keepTextInside();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRect inkFrom(QSize advance) const;
+};
+
 // A label whose box follows its text while its top-left corner stays; with
 // no text it keeps the box it was laid out with.
-class CaptionLabel : public QLabel
+class CaptionLabel : public Label
 {
     Q_OBJECT
 public:

@@ -489,7 +489,8 @@ void TestChartWindows::labels()
     const QList<QLabel *> pictures = named(w, u"Image1"_qs);
     const QImage &shot = m_shots[chart];
     for (const QLabel *label : labels) {
-        QCOMPARE(label->height(), 16);
+        // As high as the design, or higher where the ink reaches above it.
+        QVERIFY2(label->height() >= 16, qPrintable(label->text()));
         QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
                  qPrintable(label->text()));
         QVERIFY(label->font().bold());
