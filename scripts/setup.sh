@@ -10,6 +10,7 @@ TEST_PACKAGES=(
     xvfb xdotool openbox
     dbus at-spi2-core python3-pyatspi python3-xlib python3-pil
     pulseaudio pulseaudio-utils
+    ibus ibus-anthy
 )
 
 # What bench/run.sh needs beyond the program: its own X server, keys, screen
