@@ -44,14 +44,14 @@ public:
 };
 
 struct Platform {
-    // Shared: the claim must outlive the main window while a chart keeps the
-    // program running.
+    // Shared: the claim and the sound service must outlive the main window
+    // while a chart keeps the program running.
     std::shared_ptr<InstanceGuard> instance;
     std::unique_ptr<RandomSource> random;
     std::unique_ptr<ProgramFolder> folder;
-    std::unique_ptr<SoundService> sound;
+    std::shared_ptr<SoundService> sound;
 
     // The real desktop: a per-user lock in the runtime folder, a clock-seeded
-    // generator, the executable's folder and Qt Multimedia.
-    static Platform system();
+    // generator and the executable's folder, with the caller's sound service.
+    static Platform system(std::shared_ptr<SoundService> sound);
 };

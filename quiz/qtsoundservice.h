@@ -2,15 +2,19 @@
 
 #include "platform.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 
-class QSoundEffect;
+class QAudioSink;
+class QBuffer;
 
-// Plays through Qt Multimedia, on the thread it was made on. A sound that
-// cannot be played calls the bell instead; the backend is made at the first
-// sound.
+// Plays through Qt Multimedia, on the thread it was made on. Each sound reads
+// its file anew, so a file replaced, removed or put back while the program
+// runs is heard as it is now. A sound that cannot be played calls the bell
+// instead.
 class QtSoundService : public QObject, public SoundService
 {
     Q_OBJECT
@@ -20,9 +24,18 @@ public:
 
     void play(const QString &path) override;
 
-    bool backendLoaded() const { return m_effect != nullptr; }
+    // A sound of ours has the output: it is playing or still draining.
+    bool playing() const { return m_sink != nullptr; }
 
 private:
+    void sinkStateChanged();
+    void stopWhenPlayedOut();
+    void stopSink();
+
     std::function<void()> m_bell;
-    std::unique_ptr<QSoundEffect> m_effect;
+    QAudioSink *m_sink = nullptr;
+    QBuffer *m_samples = nullptr; // the sink's child
+    qint64 m_lengthUSecs = 0;
+    QElapsedTimer m_started;
+    QTimer m_endCheck;
 };

@@ -87,13 +87,26 @@ LateBoundSound::LateBoundSound(QStringList moduleFolders, std::function<void()> 
 
 LateBoundSound::~LateBoundSound()
 {
+    finish(QDeadlineTimer::Forever);
+}
+
+bool LateBoundSound::finish(QDeadlineTimer deadline)
+{
     if (!m_thread)
-        return;
-    // The sound objects belong to the sound thread: they end there.
-    QMetaObject::invokeMethod(
-        m_soundContext.get(), [this] { m_service.reset(); }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
+        return true;
+    if (!m_finishing) {
+        m_finishing = true;
+        // The sound objects belong to the sound thread: they end there, after
+        // the sounds already asked for.
+        QMetaObject::invokeMethod(
+            m_soundContext.get(),
+            [this] {
+                m_service.reset();
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+    }
+    return m_thread->wait(deadline);
 }
 
 QStringList LateBoundSound::defaultModuleFolders()
@@ -104,6 +117,8 @@ QStringList LateBoundSound::defaultModuleFolders()
 
 void LateBoundSound::play(const QString &path)
 {
+    if (m_finishing)
+        return;
     if (!m_thread) {
         m_thread = std::make_unique<QThread>();
         m_soundContext = std::make_unique<QObject>();
@@ -145,12 +160,12 @@ void LateBoundSound::defaultBell()
     QApplication::beep();
 }
 
-Platform Platform::system()
+Platform Platform::system(std::shared_ptr<SoundService> sound)
 {
     return {
-        std::make_unique<RuntimeLockGuard>(RuntimeLockGuard::defaultLockPath()),
+        std::make_shared<RuntimeLockGuard>(RuntimeLockGuard::defaultLockPath()),
         std::make_unique<ClockSeededRandom>(),
         std::make_unique<ExecutableFolder>(),
-        std::make_unique<LateBoundSound>(),
+        std::move(sound),
     };
 }

@@ -2,6 +2,7 @@
 
 #include "platform.h"
 
+#include <QDeadlineTimer>
 #include <QStringList>
 
 #include <atomic>
@@ -53,7 +54,8 @@ public:
 // memory that most runs never need: the sound module is loaded at the first
 // sound, the way the desktop's own sound call is bound at its first use. It
 // is loaded and played on a thread of its own, so that an answer never
-// waits for the module, the sound server or the audio device.
+// waits for the module, the sound server or the audio device. A stalled
+// sound server can hold that thread for good: finish() gives up on it.
 class LateBoundSound : public SoundService
 {
 public:
@@ -61,9 +63,16 @@ public:
     // sound is the bell, which rings on the caller's thread.
     explicit LateBoundSound(QStringList moduleFolders = defaultModuleFolders(),
                             std::function<void()> bell = defaultBell);
+    // Waits for the sound thread without a limit: call finish() first
+    // wherever that could hang.
     ~LateBoundSound() override;
 
     void play(const QString &path) override;
+
+    // Ends the sound objects and the sound thread. False when the thread is
+    // still busy at the deadline, stuck in the sound library; a later call
+    // waits again. No sound plays after it.
+    bool finish(QDeadlineTimer deadline);
 
     // Becomes true on the sound thread, soon after the first sound.
     bool moduleLoaded() const { return m_loaded; }
@@ -79,6 +88,7 @@ private:
     const std::function<void()> m_bell;
     std::unique_ptr<QThread> m_thread;
     std::unique_ptr<QObject> m_soundContext;
+    bool m_finishing = false;
 
     // Touched on the sound thread only.
     bool m_tried = false;

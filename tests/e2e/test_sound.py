@@ -231,13 +231,35 @@ def multimedia_loaded(pid):
         return "libQt6Multimedia" in maps.read()
 
 
-def body(session, executable):
-    start_pulseaudio(session)
+def program_copy(session, executable):
+    """A copy of the program with its sound module in a folder of its own,
+    where the test puts the sound files: (folder, copy)."""
     folder = session.private_folder("program")
     copy = os.path.join(folder, "Ruvola")
     shutil.copy2(executable, copy)
     # The sound module is looked for beside the program first.
     shutil.copy2(os.path.join(os.path.dirname(executable), "ruvola-sound.so"), folder)
+    return folder, copy
+
+
+def switch_sound_on(program, window):
+    """ON by keyboard: the sound menu has no access key of its own."""
+    program.key("alt+g")
+    program.wait_menu_open("学習(G)")
+    program.key("Right")
+    program.wait_menu_open("効果音(K)")
+    program.key("y")
+    program.wait_menus_closed()
+    check(program.has_state(program.menu_item("効果音(K)", "ON(Y)"), "checked"), "ON is not checked")
+    check(not program.has_state(program.menu_item("効果音(K)", "OFF(N)"), "checked"), "OFF is still checked")
+    program.focus(window)
+    harness.wait_for("the answer box to have the focus",
+                     lambda: program.has_state(program.answer_box(), "focused"))
+
+
+def body(session, executable):
+    start_pulseaudio(session)
+    folder, copy = program_copy(session, executable)
     write_tone(os.path.join(folder, "seikai.wav"), RIGHT_TONE)
     write_tone(os.path.join(folder, "huseikai.wav"), WRONG_TONE)
     monitor = Monitor(session)
@@ -260,18 +282,7 @@ def body(session, executable):
     # No sound yet, so no sound backend either.
     check(not multimedia_loaded(program.pid), "Qt Multimedia was loaded before the first sound")
 
-    # ON by keyboard: the sound menu has no access key of its own.
-    program.key("alt+g")
-    program.wait_menu_open("学習(G)")
-    program.key("Right")
-    program.wait_menu_open("効果音(K)")
-    program.key("y")
-    program.wait_menus_closed()
-    check(program.has_state(program.menu_item("効果音(K)", "ON(Y)"), "checked"), "ON is not checked")
-    check(not program.has_state(program.menu_item("効果音(K)", "OFF(N)"), "checked"), "OFF is still checked")
-    program.focus(window)
-    harness.wait_for("the answer box to have the focus",
-                     lambda: program.has_state(program.answer_box(), "focused"))
+    switch_sound_on(program, window)
 
     monitor.mark()
     shown = answer(program, True, shown)

@@ -1,23 +1,40 @@
 #include "qtsoundservice.h"
+#include "soundfixtures.h"
 #include "systemplatform.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+// Without a sound server: nothing is ever played, so every sound is the bell.
 class SoundServiceTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void unplayableFileRingsTheBell_data();
-    void unplayableFileRingsTheBell();
-    void backendWaitsForTheFirstSound();
+    void initTestCase();
+    void unplayableRingsTheBell_data();
+    void unplayableRingsTheBell();
     void moduleWaitsForTheFirstSound();
     void missingModuleRingsTheBell();
+    void finishEndsTheSoundThread_data();
+    void finishEndsTheSoundThread();
+
+private:
+    QTemporaryDir m_folder;
 };
 
-void SoundServiceTest::unplayableFileRingsTheBell_data()
+using SoundFixtures::toneFile;
+using SoundFixtures::writeFile;
+
+void SoundServiceTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    // A server named but not there: no output device, and none started for us.
+    qputenv("PULSE_SERVER", QFile::encodeName(m_folder.filePath(QStringLiteral("no-server"))));
+}
+
+void SoundServiceTest::unplayableRingsTheBell_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: the file is missing
     QTest::addColumn<int>("plays");
@@ -25,36 +42,28 @@ void SoundServiceTest::unplayableFileRingsTheBell_data()
     QTest::newRow("missing") << QByteArray() << 1;
     QTest::newRow("missing, twice") << QByteArray() << 2;
     QTest::newRow("not a wave file") << QByteArray("this is no sound\n") << 1;
+    QTest::newRow("not a wave file, twice") << QByteArray("this is no sound\n") << 2;
+    QTest::newRow("no output device") << toneFile() << 1;
+    QTest::newRow("no output device, twice") << toneFile() << 2;
 }
 
-void SoundServiceTest::unplayableFileRingsTheBell()
+void SoundServiceTest::unplayableRingsTheBell()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, plays);
 
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("seikai.wav"));
-    if (!content.isEmpty()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
+    const QString path = m_folder.filePath(QStringLiteral("seikai.wav"));
+    QFile::remove(path);
+    if (!content.isEmpty())
+        QVERIFY(writeFile(path, content));
 
     int rings = 0;
     QtSoundService sound([&rings] { ++rings; });
     for (int play = 1; play <= plays; ++play) {
         sound.play(path);
         QTRY_COMPARE_WITH_TIMEOUT(rings, play, 5000);
+        QVERIFY(!sound.playing());
     }
-}
-
-void SoundServiceTest::backendWaitsForTheFirstSound()
-{
-    QtSoundService sound([] {});
-    QVERIFY(!sound.backendLoaded());
-    sound.play(QStringLiteral("/nonexistent/huseikai.wav"));
-    QVERIFY(sound.backendLoaded());
 }
 
 void SoundServiceTest::moduleWaitsForTheFirstSound()
@@ -82,6 +91,30 @@ void SoundServiceTest::missingModuleRingsTheBell()
     sound.play(QStringLiteral("/nonexistent/huseikai.wav"));
     QTRY_COMPARE(rings, 2);
     QVERIFY(!sound.moduleLoaded());
+}
+
+void SoundServiceTest::finishEndsTheSoundThread_data()
+{
+    QTest::addColumn<int>("sounds");
+
+    QTest::newRow("before any sound") << 0;
+    QTest::newRow("after a sound") << 1;
+    QTest::newRow("with sounds still queued") << 3;
+}
+
+void SoundServiceTest::finishEndsTheSoundThread()
+{
+    QFETCH(int, sounds);
+
+    int rings = 0;
+    LateBoundSound sound({QStringLiteral(SOUND_MODULE_FOLDER)}, [&rings] { ++rings; });
+    for (int n = 0; n < sounds; ++n)
+        sound.play(m_folder.filePath(QStringLiteral("missing.wav")));
+    QVERIFY(sound.finish(QDeadlineTimer(5000)));
+    // The sounds asked for before it were still handled.
+    QCOMPARE(sound.moduleLoaded(), sounds > 0);
+    QTRY_COMPARE(rings, sounds);
+    QVERIFY(sound.finish(QDeadlineTimer(0)));
 }
 
 QTEST_MAIN(SoundServiceTest)

@@ -79,9 +79,9 @@ private:
 inline Platform FakePlatform::platform()
 {
     return {
-        std::make_unique<FakeParts::Instance>(*this),
+        std::make_shared<FakeParts::Instance>(*this),
         std::make_unique<FakeParts::Random>(*this),
         std::make_unique<FakeParts::Folder>(*this),
-        std::make_unique<FakeParts::Sound>(*this),
+        std::make_shared<FakeParts::Sound>(*this),
     };
 }

@@ -1,0 +1,100 @@
+"""A sound server that stops answering never keeps the program from ending:
+closing it ends the process at once with status 0, and the next copy starts."""
+
+import os
+import signal
+import time
+
+import harness
+from harness import check
+from test_sound import answer, our_streams, program_copy, start_pulseaudio, switch_sound_on, write_tone
+
+TONE_SECONDS = 0.5
+EXIT_SECONDS = 4  # the program gives a stuck sound thread about a second
+
+
+class StoppedServer:
+    """The sound server stopped (SIGSTOP) for the life of the block."""
+
+    def __init__(self, session):
+        with open(os.path.join(session.folder, "pulse", "pid")) as pid:
+            self.pid = int(pid.read())
+
+    def __enter__(self):
+        os.kill(self.pid, signal.SIGSTOP)
+        return self
+
+    def __exit__(self, *exc):
+        os.kill(self.pid, signal.SIGCONT)
+        return False
+
+
+def start_drill(session, copy):
+    program, window = session.start_main(copy)
+    program.key("ctrl+a")
+    program.wait_label("counter", "第 1 問")
+    switch_sound_on(program, window)
+    return program, window
+
+
+def expect_prompt_exit(program, what):
+    started = time.monotonic()
+    program.expect_clean_exit(what, timeout=EXIT_SECONDS)
+    return time.monotonic() - started
+
+
+def expect_next_copy(session, copy):
+    """A new copy shows its window, so the one before let go of its claim."""
+    program, _ = session.start_main(copy)
+    program.menu_command("alt+g", "学習(G)", "x")
+    program.expect_clean_exit("a copy started while the sound server was stopped")
+
+
+def body(session, executable):
+    start_pulseaudio(session)
+    folder, copy = program_copy(session, executable)
+    write_tone(os.path.join(folder, "seikai.wav"), 880, TONE_SECONDS)
+    write_tone(os.path.join(folder, "huseikai.wav"), 440, TONE_SECONDS)
+    taken = {}
+
+    # The first sound of the run meets the stopped server.
+    program, _ = start_drill(session, copy)
+    with StoppedServer(session):
+        answer(program, False, None)
+        program.menu_command("alt+g", "学習(G)", "x")
+        taken["the first sound"] = expect_prompt_exit(program, "終了(&X) after the first sound")
+        expect_next_copy(session, copy)
+
+    # A sound has played; the next one meets the stopped server.
+    program, _ = start_drill(session, copy)
+    shown = answer(program, False, None)
+    harness.wait_for("a stream of the program", lambda: our_streams(session, program.pid) > 0,
+                     timeout=10, interval=0.02)
+    harness.wait_for("the sound to end", lambda: our_streams(session, program.pid) == 0,
+                     timeout=TONE_SECONDS + 10)
+    with StoppedServer(session):
+        answer(program, False, shown)
+        program.menu_command("alt+g", "学習(G)", "x")
+        taken["a later sound"] = expect_prompt_exit(program, "終了(&X) after a later sound")
+
+    # A chart keeps the program running after the main window: closing that
+    # window must not wait for the stuck sound either.
+    program, window = start_drill(session, copy)
+    with StoppedServer(session):
+        answer(program, False, None)
+        program.menu_command("alt+h", "ヘルプ(H)", "t")
+        chart = program.wait_window("点字表（あ行～わ行）")
+        program.focus(window)
+        program.menu_command("alt+g", "学習(G)", "x")
+        harness.wait_for("the main window to close", lambda: not program.windows_titled("Ruvola"))
+        check(program.alive(), "the program ended while a chart was open")
+        session.close_box(chart)
+        taken["the chart closed last"] = expect_prompt_exit(program, "closing the chart last")
+
+    return ("with the sound server stopped, the program ended with status 0 "
+            + ", ".join(f"{seconds:.1f} s after closing ({what})" for what, seconds in taken.items())
+            + "; a new copy started meanwhile")
+
+
+if __name__ == "__main__":
+    harness.main("sound_stall", body)

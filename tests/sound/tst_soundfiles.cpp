@@ -1,0 +1,147 @@
+#include "qtsoundservice.h"
+#include "soundfixtures.h"
+#include "systemplatform.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+
+using SoundFixtures::toneFile;
+using SoundFixtures::writeFile;
+
+namespace {
+
+enum class Change { Tone, NoSamples, Text, Remove };
+
+struct Step {
+    Change change;
+    bool bell;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
+
+// Against a sound server of its own with a null sink: what is heard is judged
+// end to end; here, whether a sound rang the bell or had the output.
+class SoundFilesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void readsTheFileAnew_data();
+    void readsTheFileAnew();
+    void finishGivesUpOnAStalledServer();
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_server;
+};
+
+void SoundFilesTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    // The server and this process meet in a runtime folder of their own.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
+    qputenv("HOME", QFile::encodeName(m_folder.path()));
+    qunsetenv("PULSE_SERVER");
+    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server.start(QStringLiteral("pulseaudio"),
+                   {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
+                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
+                    QStringLiteral("--load=module-null-sink sink_name=test"),
+                    QStringLiteral("--load=module-native-protocol-unix")});
+    QVERIFY2(m_server.waitForStarted(), "pulseaudio did not start");
+    const auto serverUp = [] {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")}, QIODevice::ReadOnly);
+        return pactl.waitForFinished() && pactl.exitStatus() == QProcess::NormalExit
+            && pactl.exitCode() == 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(serverUp(), 20000);
+}
+
+void SoundFilesTest::cleanupTestCase()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(m_server.processId()), SIGCONT);
+    m_server.terminate();
+    QVERIFY(m_server.waitForFinished(10000));
+}
+
+void SoundFilesTest::readsTheFileAnew_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+
+    QTest::newRow("removed after it played")
+        << QList<Step>{{Change::Tone, false}, {Change::Remove, true}};
+    QTest::newRow("missing, then put back")
+        << QList<Step>{{Change::Remove, true}, {Change::Tone, false}, {Change::Tone, false}};
+    QTest::newRow("unparseable, then put back")
+        << QList<Step>{{Change::Text, true}, {Change::Tone, false}};
+    QTest::newRow("replaced by an unparseable file, then put back")
+        << QList<Step>{{Change::Tone, false}, {Change::Text, true}, {Change::Text, true},
+                       {Change::Tone, false}};
+    QTest::newRow("no samples")
+        << QList<Step>{{Change::Tone, false}, {Change::NoSamples, false}, {Change::Tone, false}};
+}
+
+void SoundFilesTest::readsTheFileAnew()
+{
+    QFETCH(QList<Step>, steps);
+
+    const QString path = m_folder.filePath(QStringLiteral("huseikai.wav"));
+    int rings = 0;
+    QtSoundService sound([&rings] { ++rings; });
+    for (const Step &step : steps) {
+        switch (step.change) {
+        case Change::Tone:
+            QVERIFY(writeFile(path, toneFile()));
+            break;
+        case Change::NoSamples:
+            QVERIFY(writeFile(path, toneFile(0)));
+            break;
+        case Change::Text:
+            QVERIFY(writeFile(path, "this is no sound\n"));
+            break;
+        case Change::Remove:
+            QFile::remove(path);
+            QVERIFY(!QFile::exists(path));
+            break;
+        }
+        const int before = rings;
+        sound.play(path);
+        QCOMPARE(sound.playing(), step.change == Change::Tone);
+        // Played out, the sound gives up the output; a sink error would have
+        // rung by then.
+        QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
+        QCOMPARE(rings, before + int(step.bell));
+    }
+}
+
+void SoundFilesTest::finishGivesUpOnAStalledServer()
+{
+    const QString path = m_folder.filePath(QStringLiteral("seikai.wav"));
+    QVERIFY(writeFile(path, toneFile()));
+    int rings = 0;
+    LateBoundSound sound({QStringLiteral(SOUND_MODULE_FOLDER)}, [&rings] { ++rings; });
+    const pid_t server = pid_t(m_server.processId());
+    QCOMPARE(::kill(server, SIGSTOP), 0);
+    sound.play(path);
+    const bool finished = sound.finish(QDeadlineTimer(500));
+    QCOMPARE(::kill(server, SIGCONT), 0);
+    QVERIFY(!finished);
+    // Once the server answers again, the sound thread gets out and ends.
+    QVERIFY(sound.finish(QDeadlineTimer(20000)));
+    QVERIFY(sound.moduleLoaded());
+    QCoreApplication::processEvents(); // delivers any bell it posted
+    QCOMPARE(rings, 0);
+}
+
+QTEST_MAIN(SoundFilesTest)
+#include "tst_soundfiles.moc"
