@@ -37,6 +37,14 @@ def start_drill(session, copy):
     return program, window
 
 
+def play_out(session, program):
+    """Waits for the program's sound to start and end on the server."""
+    harness.wait_for("a stream of the program", lambda: our_streams(session, program.pid) > 0,
+                     timeout=10, interval=0.02)
+    harness.wait_for("the sound to end", lambda: our_streams(session, program.pid) == 0,
+                     timeout=TONE_SECONDS + 10)
+
+
 def expect_prompt_exit(program, what):
     started = time.monotonic()
     program.expect_clean_exit(what, timeout=EXIT_SECONDS)
@@ -68,14 +76,19 @@ def body(session, executable):
     # A sound has played; the next one meets the stopped server.
     program, _ = start_drill(session, copy)
     shown = answer(program, False, None)
-    harness.wait_for("a stream of the program", lambda: our_streams(session, program.pid) > 0,
-                     timeout=10, interval=0.02)
-    harness.wait_for("the sound to end", lambda: our_streams(session, program.pid) == 0,
-                     timeout=TONE_SECONDS + 10)
+    play_out(session, program)
     with StoppedServer(session):
         answer(program, False, shown)
         program.menu_command("alt+g", "学習(G)", "x")
         taken["a later sound"] = expect_prompt_exit(program, "終了(&X) after a later sound")
+
+    # A sound has played out, and the server stops with none asked for.
+    program, _ = start_drill(session, copy)
+    answer(program, False, None)
+    play_out(session, program)
+    with StoppedServer(session):
+        program.menu_command("alt+g", "学習(G)", "x")
+        taken["no sound asked for"] = expect_prompt_exit(program, "終了(&X) with no sound asked for")
 
     # A chart keeps the program running after the main window: closing that
     # window must not wait for the stuck sound either.
