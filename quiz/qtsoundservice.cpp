@@ -6,13 +6,17 @@
 #include <QAudioSink>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMediaDevices>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
+// Far more than any sound effect; a larger file is not read.
+constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 // How often a playing sound is looked at for its end.
 constexpr int EndCheckMs = 20;
 // A server whose clock never reaches the end of the sound still loses the
@@ -40,21 +44,19 @@ QtSoundService::QtSoundService(std::function<void()> bell)
 
 QtSoundService::~QtSoundService()
 {
-    if (m_sink) {
-        m_sink->disconnect(this);
-        m_sink->stop();
-        delete m_sink;
-    }
+    stopSink();
 }
 
 void QtSoundService::play(const QString &path)
 {
     stopSink();
 
+    // Only a plain file of a sound's size: a pipe or a device under that
+    // name would hold the sound thread for good.
     QFile file(path);
     std::optional<WavSound> sound;
-    if (file.open(QIODevice::ReadOnly))
-        sound = parseWav(file.readAll());
+    if (QFileInfo(file).isFile() && file.size() <= MaxFileBytes && file.open(QIODevice::ReadOnly))
+        sound = parseWav(file.read(MaxFileBytes));
     if (!sound) {
         m_bell();
         return;
@@ -67,7 +69,7 @@ void QtSoundService::play(const QString &path)
         return;
     }
 
-    m_sink = new QAudioSink(output, sound->format, this);
+    m_sink = new QAudioSink(output, sound->format);
     // The sink reads from them after this returns; as its child they
     // outlive it.
     m_samples = new SoundSamples(m_sink);
@@ -77,7 +79,9 @@ void QtSoundService::play(const QString &path)
         qint32(std::min<qsizetype>(sound->samples.size(), std::numeric_limits<qint32>::max())));
     connect(m_sink, &QAudioSink::stateChanged, this, &QtSoundService::sinkStateChanged);
     m_sink->start(m_samples);
-    if (m_sink && m_sink->state() == QAudio::StoppedState) {
+    if (!m_sink)
+        return; // refused at once, and the bell has rung
+    if (m_sink->state() == QAudio::StoppedState) {
         stopSink();
         m_bell();
         return;
@@ -98,7 +102,7 @@ void QtSoundService::stopWhenPlayedOut()
 {
     // Once every sample is with the server, it still has to play what it
     // holds: the stream goes when the server's clock has passed the end.
-    if (m_samples->pos() >= m_samples->size()
+    if (m_sink && m_samples->pos() >= m_samples->size()
         && (m_sink->processedUSecs() >= m_lengthUSecs
             || m_started.nsecsElapsed() / 1000 > m_lengthUSecs + EndLimitUSecs))
         stopSink();
@@ -114,6 +118,7 @@ void QtSoundService::stopSink()
     m_sink->stop();
     // The backend runs the event loop while a sink is destroyed; from the
     // event loop, a sound asked for meanwhile cannot start inside this one.
+    // Owned by no one until then, so that nothing else deletes it.
     std::exchange(m_sink, nullptr)->deleteLater();
     m_samples = nullptr;
 }

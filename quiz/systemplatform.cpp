@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <chrono>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -92,10 +93,10 @@ LateBoundSound::~LateBoundSound()
 
 bool LateBoundSound::finish(QDeadlineTimer deadline)
 {
+    const bool first = !std::exchange(m_finishing, true);
     if (!m_thread)
         return true;
-    if (!m_finishing) {
-        m_finishing = true;
+    if (first) {
         // The sound objects belong to the sound thread: they end there, after
         // the sounds already asked for.
         QMetaObject::invokeMethod(

@@ -1,5 +1,6 @@
 """A sound server that stops answering never keeps the program from ending:
-closing it ends the process at once with status 0, and the next copy starts."""
+closing it ends the process within about a second with status 0, and the next
+copy starts."""
 
 import os
 import signal

@@ -7,13 +7,15 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 
 using SoundFixtures::toneFile;
 using SoundFixtures::writeFile;
 
 namespace {
 
-enum class Change { Tone, NoSamples, Text, Remove };
+enum class Change { Tone, NoSamples, TooManyChannels, Text, Pipe, Remove };
 
 struct Step {
     Change change;
@@ -50,6 +52,8 @@ void SoundFilesTest::initTestCase()
     qputenv("HOME", QFile::encodeName(m_folder.path()));
     qunsetenv("PULSE_SERVER");
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Gone with this test, however it ends.
+    m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_server.start(QStringLiteral("pulseaudio"),
                    {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
@@ -89,6 +93,10 @@ void SoundFilesTest::readsTheFileAnew_data()
                        {Change::Tone, false}};
     QTest::newRow("no samples")
         << QList<Step>{{Change::Tone, false}, {Change::NoSamples, false}, {Change::Tone, false}};
+    QTest::newRow("refused by the server, then put back")
+        << QList<Step>{{Change::TooManyChannels, true}, {Change::Tone, false}};
+    QTest::newRow("a pipe, then put back")
+        << QList<Step>{{Change::Pipe, true}, {Change::Tone, false}};
 }
 
 void SoundFilesTest::readsTheFileAnew()
@@ -99,6 +107,8 @@ void SoundFilesTest::readsTheFileAnew()
     int rings = 0;
     QtSoundService sound([&rings] { ++rings; });
     for (const Step &step : steps) {
+        // Written anew, not into what the last step left: that may be a pipe.
+        QFile::remove(path);
         switch (step.change) {
         case Change::Tone:
             QVERIFY(writeFile(path, toneFile()));
@@ -106,11 +116,16 @@ void SoundFilesTest::readsTheFileAnew()
         case Change::NoSamples:
             QVERIFY(writeFile(path, toneFile(0)));
             break;
+        case Change::TooManyChannels:
+            QVERIFY(writeFile(path, toneFile(100, 64)));
+            break;
+        case Change::Pipe:
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            break;
         case Change::Text:
             QVERIFY(writeFile(path, "this is no sound\n"));
             break;
         case Change::Remove:
-            QFile::remove(path);
             QVERIFY(!QFile::exists(path));
             break;
         }
@@ -120,6 +135,9 @@ void SoundFilesTest::readsTheFileAnew()
         // Played out, the sound gives up the output; a sink error would have
         // rung by then.
         QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
+        // Long enough for any check on a playing sound that was still due.
+        QTest::qWait(100);
+        QVERIFY(!sound.playing());
         QCOMPARE(rings, before + int(step.bell));
     }
 }

@@ -115,6 +115,13 @@ void SoundServiceTest::finishEndsTheSoundThread()
     QCOMPARE(sound.moduleLoaded(), sounds > 0);
     QTRY_COMPARE(rings, sounds);
     QVERIFY(sound.finish(QDeadlineTimer(0)));
+
+    // Nothing plays after it, not even a first sound.
+    sound.play(m_folder.filePath(QStringLiteral("missing.wav")));
+    QVERIFY(sound.finish(QDeadlineTimer(0)));
+    QTest::qWait(100);
+    QCOMPARE(sound.moduleLoaded(), sounds > 0);
+    QCOMPARE(rings, sounds);
 }
 
 QTEST_MAIN(SoundServiceTest)
