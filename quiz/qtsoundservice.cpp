@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QMediaDevices>
 
-#include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -75,8 +73,8 @@ void QtSoundService::play(const QString &path)
     m_samples = new SoundSamples(m_sink);
     m_samples->setData(sound->samples);
     m_samples->open(QIODevice::ReadOnly);
-    m_lengthUSecs = sound->format.durationForBytes(
-        qint32(std::min<qsizetype>(sound->samples.size(), std::numeric_limits<qint32>::max())));
+    // Far below 2 GiB: the file was at most MaxFileBytes.
+    m_lengthUSecs = sound->format.durationForBytes(qint32(sound->samples.size()));
     connect(m_sink, &QAudioSink::stateChanged, this, &QtSoundService::sinkStateChanged);
     m_sink->start(m_samples);
     if (!m_sink)

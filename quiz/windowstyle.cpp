@@ -70,10 +70,15 @@ void Label::keepTextInside()
 
 void Label::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
+    drawText(painter, contentsRect());
+}
+
+void Label::drawText(QPainter &painter, const QRect &area) const
+{
     // QLabel clips the text to its contents when the line is taller than
     // they are, which would cut off the ink the text was moved in for.
-    QPainter painter(this);
-    style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextDontClip, palette(),
+    style()->drawItemText(&painter, area, int(alignment()) | Qt::TextDontClip, palette(),
                           isEnabled(), text(), foregroundRole());
 }
 
@@ -89,8 +94,7 @@ QRect Label::inkFrom(QSize advance) const
     canvas.fill(background);
     QPainter painter(&canvas);
     painter.setFont(font());
-    style()->drawItemText(&painter, area, int(alignment()) | Qt::TextDontClip, palette(),
-                          isEnabled(), text(), foregroundRole());
+    drawText(painter, area);
     painter.end();
 
     int left = canvas.width();

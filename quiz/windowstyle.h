@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QRect>
 
+class QPainter;
+
 // The look every window of the program shares. Places and sizes are kept in
 // twips as they were designed, 15 to the pixel at 96 dpi.
 namespace WindowStyle {
@@ -67,6 +69,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void drawText(QPainter &painter, const QRect &area) const;
     QRect inkFrom(QSize advance) const;
 };
 

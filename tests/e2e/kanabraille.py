@@ -4,6 +4,7 @@ Kept apart from the program's own tables on purpose: the tests decode what a
 sighted reader would see and compare it with what the program asks for.
 """
 
+import harness
 from harness import BACKGROUND, CLIENT_ORIGIN
 
 VOWELS = {"a": {1}, "i": {1, 2}, "u": {1, 4}, "e": {1, 2, 4}, "o": {2, 4}}
@@ -144,3 +145,22 @@ def read_question(session, two_cells):
                 raise NotACell(f"pixel {rest[px, py]} outside the cell pictures at client "
                                f"({px + x0}, {py + y0})")
     return reading(cells), cells
+
+
+def wait_question(session, two_cells, previous, place):
+    """Waits for the braille of question `place`, other than `previous` (no two
+    questions in a row are the same); returns its reading."""
+    seen = {}
+
+    def probe():
+        try:
+            shown, _ = read_question(session, two_cells)
+        except NotACell as error:
+            seen["last"] = str(error)
+            return None
+        seen["last"] = shown
+        return shown if shown != previous else None
+    try:
+        return harness.wait_for(f"the braille of question {place}", probe, timeout=10)
+    except harness.TestFailure as error:
+        raise harness.TestFailure(f"{error}; the screen last showed: {seen.get('last')}") from None

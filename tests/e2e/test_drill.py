@@ -3,7 +3,6 @@
 import harness
 import kanabraille
 from harness import check
-from kanabraille import NotACell
 
 # (shortcut, mode caption, span, two cells, answer right)
 # Drills of the same display follow one another with spans that do not meet,
@@ -25,20 +24,7 @@ def katakana(text):
 
 def wait_question(session, two_cells, not_this, span, place):
     """Waits for a cell picture other than `not_this`; returns its reading."""
-    seen = {}
-
-    def probe():
-        try:
-            shown, _ = kanabraille.read_question(session, two_cells)
-        except NotACell as error:
-            seen["last"] = str(error)
-            return None
-        seen["last"] = shown
-        return shown if shown != not_this else None
-    try:
-        shown = harness.wait_for(f"the braille of question {place}", probe, timeout=10)
-    except harness.TestFailure as error:
-        raise harness.TestFailure(f"{error}; the screen last showed: {seen.get('last')}") from None
+    shown = kanabraille.wait_question(session, two_cells, not_this, place)
     number = kanabraille.number_of(shown)
     check(number in span, f"question {place} shows {shown} (number {number}), outside {span.start}-{span.stop - 1}")
     return shown

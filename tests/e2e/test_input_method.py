@@ -14,7 +14,6 @@ from Xlib import display
 import harness
 import kanabraille
 from harness import check
-from kanabraille import NotACell
 
 ROMAJI = {"あ": "a", "い": "i", "う": "u", "え": "e", "お": "o"}
 
@@ -146,21 +145,8 @@ class AnswerBox:
 
 
 def wait_question(session, previous, place):
-    """Waits for the braille of a question; no two questions in a row are the same."""
-    seen = {}
-
-    def probe():
-        try:
-            shown, _ = kanabraille.read_question(session, False)
-        except NotACell as error:
-            seen["last"] = str(error)
-            return None
-        seen["last"] = shown
-        return shown if shown != previous else None
-    try:
-        shown = harness.wait_for(f"the braille of question {place}", probe, timeout=10)
-    except harness.TestFailure as error:
-        raise harness.TestFailure(f"{error}; the screen last showed: {seen.get('last')}") from None
+    """Waits for the braille of a question of あ行."""
+    shown = kanabraille.wait_question(session, False, previous, place)
     check(shown in ROMAJI, f"question {place} of あ行 shows {shown}")
     return shown
 

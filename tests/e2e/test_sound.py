@@ -157,13 +157,7 @@ def start_pulseaudio(session):
 def answer(program, right, previous, not_before=0.0):
     """Answers the current question, pressing Enter no earlier than `not_before`
     (a time.monotonic() value); returns what it showed."""
-    def fresh():
-        try:
-            shown, _ = kanabraille.read_question(program.session, False)
-        except kanabraille.NotACell:
-            return None
-        return shown if shown != previous else None
-    shown = harness.wait_for("a new question's braille", fresh, timeout=10)
+    shown = kanabraille.wait_question(program.session, False, previous, "after the last")
     place = int(re.match(r"第 (\d+) 問", program.label_text("counter")).group(1))
     program.type_answer(shown if right else shown + "x")
     time.sleep(max(0.0, not_before - time.monotonic()))
