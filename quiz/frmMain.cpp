@@ -30,6 +30,12 @@ namespace {
 const QString ChooseModeText = QStringLiteral("学習する内容を選択してください。");
 const QString TypeReadingText = QStringLiteral("点字の読み方をテキストボックスに入力してください。");
 
+bool typesWithAlt(const QKeyEvent *key)
+{
+    return key->modifiers().testFlag(Qt::AltModifier) && !key->text().isEmpty()
+        && key->text().front().isPrint();
+}
+
 // Where the piles of the cell bank lie, right of (and below) the client area.
 struct BankPile {
     int first;
@@ -387,10 +393,10 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (watched == txtMain) {
         if (event->type() == QEvent::InputMethod) {
             m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
-        } else if (event->type() == QEvent::KeyPress
-                   && static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::AltModifier)) {
-            // Alt with a key is a menu key, never text: one that opens no
-            // menu must not slip its letter into the answer. AltGr is no Alt.
+        } else if (event->type() == QEvent::KeyPress && typesWithAlt(static_cast<QKeyEvent *>(event))) {
+            // Alt with a letter is a menu key, never text: one that opens no
+            // menu must not slip its letter into the answer. Alt with an
+            // editing key still edits, and AltGr is no Alt.
             return true;
         } else if (event->type() == QEvent::ShortcutOverride) {
             // The line edit claims Ctrl+A, Ctrl+K and others as editing keys;

@@ -4,8 +4,8 @@
 
 class SoundService;
 
-// The one entry point of the ruvola-sound module. The service plays on the
-// thread that made it and calls the bell, on that thread, for a sound it
+// The one entry point of the ruvola-sound module. The service is played on
+// the thread that made it and calls the bell, on any thread, for a sound it
 // cannot play. The caller owns the result.
 using CreateSoundService = SoundService *(*)(std::function<void()> bell);
 

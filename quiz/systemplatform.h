@@ -50,12 +50,12 @@ public:
     QString path() const override;
 };
 
-// Qt Multimedia and its sound server connection cost start-up time and
-// memory that most runs never need: the sound module is loaded at the first
-// sound, the way the desktop's own sound call is bound at its first use. It
-// is loaded and played on a thread of its own, so that an answer never
-// waits for the module, the sound server or the audio device. A stalled
-// sound server can hold that thread for good: finish() gives up on it.
+// The sound libraries and the sound server connection cost start-up time
+// and memory that most runs never need: the sound module is loaded at the
+// first sound, the way the desktop's own sound call is bound at its first
+// use. It is loaded and its files read on a thread of its own, so that an
+// answer never waits for the module, the disk or the sound server. Should
+// that thread ever hang in a library, finish() gives up on it.
 class LateBoundSound : public SoundService
 {
 public:

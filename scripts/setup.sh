@@ -1,16 +1,25 @@
 # Shared by run.sh and test.sh: the Debian packages and the build.
 
 RUNTIME_PACKAGES=(
-    cmake ninja-build g++
-    qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-qpa-plugins
+    libpulse-dev libsndfile1-dev
     fonts-ipafont-gothic
 )
 
 TEST_PACKAGES=(
     xvfb xdotool openbox
     dbus at-spi2-core python3-pyatspi python3-xlib python3-pil
-    pulseaudio pulseaudio-utils
+    pulseaudio pulseaudio-utils sox
     ibus ibus-anthy
+)
+
+# The sound tests also run against PipeWire where it is installed. Only CI
+# installs it: its packages enable PipeWire's user services for every user,
+# and on a desktop that runs the PulseAudio daemon PipeWire can take over its
+# sound at the next login.
+PIPEWIRE_PACKAGES=(
+    pipewire pipewire-pulse wireplumber
 )
 
 # What bench/run.sh needs beyond the program: its own X server, keys, screen

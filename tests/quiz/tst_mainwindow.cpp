@@ -244,6 +244,9 @@ void TestMainWindow::accessKeys_data()
                                  << QString() << u"あ"_s;
     QTest::newRow("Ctrl+Alt+K") << int(Qt::Key_K) << (alt | Qt::ControlModifier) << u"k"_s
                                 << QString() << u"あ"_s;
+    // Alt with an editing key edits, as it would without the menu bar.
+    QTest::newRow("Alt+Backspace") << int(Qt::Key_Backspace) << alt << u"\b"_s << QString()
+                                   << u""_s;
     // AltGr picks another level of the layout: that is text.
     QTest::newRow("AltGr+E") << int(Qt::Key_E) << Qt::KeyboardModifiers(Qt::GroupSwitchModifier)
                              << u"€"_s << QString() << u"あ€"_s;

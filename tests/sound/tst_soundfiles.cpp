@@ -1,4 +1,4 @@
-#include "qtsoundservice.h"
+#include "pulsesoundservice.h"
 #include "soundfixtures.h"
 #include "systemplatform.h"
 
@@ -37,9 +37,14 @@ private slots:
     void cleanupTestCase();
     void readsTheFileAnew_data();
     void readsTheFileAnew();
-    void finishGivesUpOnAStalledServer();
+    void stalledServerRingsAndRecovers();
+    void finishDoesNotWaitForAStalledServer();
+    void reconnectsToAServerThatCameBack();
 
 private:
+    bool startServer();
+    bool stopServer();
+
     QTemporaryDir m_folder;
     QProcess m_server;
 };
@@ -54,28 +59,39 @@ void SoundFilesTest::initTestCase()
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Gone with this test, however it ends.
     m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    QVERIFY2(startServer(), "pulseaudio did not start");
+}
+
+void SoundFilesTest::cleanupTestCase()
+{
+    QVERIFY(stopServer());
+}
+
+bool SoundFilesTest::startServer()
+{
     m_server.start(QStringLiteral("pulseaudio"),
                    {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
                     QStringLiteral("--load=module-null-sink sink_name=test"),
                     QStringLiteral("--load=module-native-protocol-unix")});
-    QVERIFY2(m_server.waitForStarted(), "pulseaudio did not start");
+    if (!m_server.waitForStarted())
+        return false;
     const auto serverUp = [] {
         QProcess pactl;
         pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")}, QIODevice::ReadOnly);
         return pactl.waitForFinished() && pactl.exitStatus() == QProcess::NormalExit
             && pactl.exitCode() == 0;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(serverUp(), 20000);
+    return QTest::qWaitFor(serverUp, 20000);
 }
 
-void SoundFilesTest::cleanupTestCase()
+bool SoundFilesTest::stopServer()
 {
     if (m_server.state() == QProcess::NotRunning)
-        return;
+        return true;
     ::kill(pid_t(m_server.processId()), SIGCONT);
     m_server.terminate();
-    QVERIFY(m_server.waitForFinished(10000));
+    return m_server.waitForFinished(10000);
 }
 
 void SoundFilesTest::readsTheFileAnew_data()
@@ -105,7 +121,7 @@ void SoundFilesTest::readsTheFileAnew()
 
     const QString path = m_folder.filePath(QStringLiteral("huseikai.wav"));
     int rings = 0;
-    QtSoundService sound([&rings] { ++rings; });
+    PulseSoundService sound([&rings] { ++rings; });
     for (const Step &step : steps) {
         // Written anew, not into what the last step left: that may be a pipe.
         QFile::remove(path);
@@ -142,7 +158,36 @@ void SoundFilesTest::readsTheFileAnew()
     }
 }
 
-void SoundFilesTest::finishGivesUpOnAStalledServer()
+void SoundFilesTest::stalledServerRingsAndRecovers()
+{
+    const QString path = m_folder.filePath(QStringLiteral("seikai.wav"));
+    QVERIFY(writeFile(path, toneFile()));
+    int rings = 0;
+    PulseSoundService sound([&rings] { ++rings; });
+    // Connected first, so that the stall meets a connection that works.
+    sound.play(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
+    QCOMPARE(rings, 0);
+
+    const pid_t server = pid_t(m_server.processId());
+    QCOMPARE(::kill(server, SIGSTOP), 0);
+    sound.play(path);
+    QVERIFY(sound.playing());
+    const bool gaveUp = QTest::qWaitFor([&] { return rings == 1; }, 10000);
+    const bool released = !sound.playing();
+    QCOMPARE(::kill(server, SIGCONT), 0);
+    QVERIFY2(gaveUp, "a sound the stalled server never took rang no bell");
+    QVERIFY(released);
+
+    // The sound given up does not stand in the way of the next one.
+    sound.play(path);
+    QVERIFY(sound.playing());
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
+    QTest::qWait(100);
+    QCOMPARE(rings, 1);
+}
+
+void SoundFilesTest::finishDoesNotWaitForAStalledServer()
 {
     const QString path = m_folder.filePath(QStringLiteral("seikai.wav"));
     QVERIFY(writeFile(path, toneFile()));
@@ -151,14 +196,37 @@ void SoundFilesTest::finishGivesUpOnAStalledServer()
     const pid_t server = pid_t(m_server.processId());
     QCOMPARE(::kill(server, SIGSTOP), 0);
     sound.play(path);
-    const bool finished = sound.finish(QDeadlineTimer(500));
+    const bool loaded = QTest::qWaitFor([&] { return sound.moduleLoaded(); }, 5000);
+    const bool finished = sound.finish(QDeadlineTimer(5000));
     QCOMPARE(::kill(server, SIGCONT), 0);
-    QVERIFY(!finished);
-    // Once the server answers again, the sound thread gets out and ends.
-    QVERIFY(sound.finish(QDeadlineTimer(20000)));
-    QVERIFY(sound.moduleLoaded());
+    QVERIFY(loaded);
+    QVERIFY(finished);
     QCoreApplication::processEvents(); // delivers any bell it posted
     QCOMPARE(rings, 0);
+}
+
+void SoundFilesTest::reconnectsToAServerThatCameBack()
+{
+    const QString path = m_folder.filePath(QStringLiteral("huseikai.wav"));
+    QVERIFY(writeFile(path, toneFile()));
+    int rings = 0;
+    PulseSoundService sound([&rings] { ++rings; });
+    sound.play(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
+
+    QVERIFY(stopServer());
+    for (int away = 1; away <= 2; ++away) {
+        sound.play(path);
+        QTRY_COMPARE_WITH_TIMEOUT(rings, away, 5000);
+        QVERIFY(!sound.playing());
+    }
+
+    QVERIFY2(startServer(), "pulseaudio did not start again");
+    sound.play(path);
+    QVERIFY(sound.playing());
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
+    QTest::qWait(100);
+    QCOMPARE(rings, 2);
 }
 
 QTEST_MAIN(SoundFilesTest)

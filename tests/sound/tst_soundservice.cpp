@@ -1,4 +1,4 @@
-#include "qtsoundservice.h"
+#include "pulsesoundservice.h"
 #include "soundfixtures.h"
 #include "systemplatform.h"
 
@@ -58,7 +58,7 @@ void SoundServiceTest::unplayableRingsTheBell()
         QVERIFY(writeFile(path, content));
 
     int rings = 0;
-    QtSoundService sound([&rings] { ++rings; });
+    PulseSoundService sound([&rings] { ++rings; });
     for (int play = 1; play <= plays; ++play) {
         sound.play(path);
         QTRY_COMPARE_WITH_TIMEOUT(rings, play, 5000);
