@@ -26,10 +26,10 @@ int main(int argc, char *argv[])
     window->show();
     const int status = app.exec();
     if (!sound->finish(QDeadlineTimer(1000))) {
-        // The sound thread hangs in the sound library on a server that does
-        // not answer. Destructors and library unloads from here could wait on
-        // it or pull code from under it, so leave at once; the kernel drops
-        // the instance lock with the process.
+        // The sound thread hangs, say reading a file from a network folder
+        // that does not answer. Destructors and library unloads from here
+        // could wait on it or pull code from under it, so leave at once; the
+        // kernel drops the instance lock with the process.
         std::_Exit(status);
     }
     return status;
