@@ -10,6 +10,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -73,8 +74,60 @@ bool readSoundFile(const QString &path, QByteArray &bytes)
         ::close(fd);
         return false;
     }
-    bytes = file.read(MaxFileBytes);
+    // The size as it stands: a buffer of the limit's size would be kept
+    // with every sound.
+    bytes = file.read(status.st_size);
     return true;
+}
+
+// The speakers of libsndfile's channels, by its numbers; ambisonic channels
+// have none.
+constexpr std::array<pa_channel_position_t, SF_CHANNEL_MAP_AMBISONIC_B_W> SpeakerOfChannel = {
+    PA_CHANNEL_POSITION_INVALID,
+    PA_CHANNEL_POSITION_MONO,
+    PA_CHANNEL_POSITION_FRONT_LEFT,
+    PA_CHANNEL_POSITION_FRONT_RIGHT,
+    PA_CHANNEL_POSITION_FRONT_CENTER,
+    PA_CHANNEL_POSITION_FRONT_LEFT,
+    PA_CHANNEL_POSITION_FRONT_RIGHT,
+    PA_CHANNEL_POSITION_FRONT_CENTER,
+    PA_CHANNEL_POSITION_REAR_CENTER,
+    PA_CHANNEL_POSITION_REAR_LEFT,
+    PA_CHANNEL_POSITION_REAR_RIGHT,
+    PA_CHANNEL_POSITION_LFE,
+    PA_CHANNEL_POSITION_FRONT_LEFT_OF_CENTER,
+    PA_CHANNEL_POSITION_FRONT_RIGHT_OF_CENTER,
+    PA_CHANNEL_POSITION_SIDE_LEFT,
+    PA_CHANNEL_POSITION_SIDE_RIGHT,
+    PA_CHANNEL_POSITION_TOP_CENTER,
+    PA_CHANNEL_POSITION_TOP_FRONT_LEFT,
+    PA_CHANNEL_POSITION_TOP_FRONT_RIGHT,
+    PA_CHANNEL_POSITION_TOP_FRONT_CENTER,
+    PA_CHANNEL_POSITION_TOP_REAR_LEFT,
+    PA_CHANNEL_POSITION_TOP_REAR_RIGHT,
+    PA_CHANNEL_POSITION_TOP_REAR_CENTER,
+};
+
+// The speakers the file names, as the desktop's player takes them; where it
+// names none, or one the server does not know, the usual order of WAV files.
+pa_channel_map channelMap(SNDFILE *file, int channels)
+{
+    pa_channel_map map;
+    std::vector<int> named(size_t(channels), SF_CHANNEL_MAP_INVALID);
+    if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, named.data(), int(named.size() * sizeof(int)))
+        == SF_TRUE) {
+        map.channels = uint8_t(channels);
+        for (int channel = 0; channel < channels; ++channel) {
+            const int speaker = named[size_t(channel)];
+            map.map[channel] = speaker >= 0 && speaker < int(SpeakerOfChannel.size())
+                ? SpeakerOfChannel[size_t(speaker)]
+                : PA_CHANNEL_POSITION_INVALID;
+        }
+        if (pa_channel_map_valid(&map))
+            return map;
+    }
+    pa_channel_map_init_extend(&map, unsigned(channels), PA_CHANNEL_MAP_WAVEEX);
+    return map;
 }
 
 struct SoundFileCloser {
@@ -256,8 +309,7 @@ void PulseSoundService::dropContext()
 void PulseSoundService::startStream()
 {
     const pa_sample_spec spec = m_sound->sampleSpec();
-    pa_channel_map map;
-    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
+    const pa_channel_map map = channelMap(m_sound->file.get(), m_sound->info.channels);
     pa_stream *stream = pa_stream_new(m_context, m_sound->name.toUtf8().constData(), &spec, &map);
     if (!stream) {
         endSound(true);
@@ -363,12 +415,14 @@ void PulseSoundService::drained(pa_stream *stream)
 
 void PulseSoundService::startLimitReached()
 {
-    if (m_sound && !m_sound->started)
-        endSound(true);
-    // A connection that never came up is given up too, for a new one at the
-    // next sound.
-    if (m_context && pa_context_get_state(m_context) != PA_CONTEXT_READY)
-        dropContext();
+    if (!m_sound || m_sound->started)
+        return;
+    endSound(true);
+    // The connection goes too, for a new one at the next sound. A server that
+    // comes back after the library has given up waiting would still make the
+    // streams asked for meanwhile, with nobody left to end them; it ends
+    // every stream of a closed connection.
+    dropContext();
 }
 
 extern "C" Q_DECL_EXPORT SoundService *ruvola_create_sound_service(std::function<void()> bell)

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -21,6 +23,18 @@ struct Step {
     Change change;
     bool bell;
 };
+
+// The streams that the server holds, of anyone.
+int serverStreams()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")},
+                QIODevice::ReadOnly);
+    if (!pactl.waitForFinished() || pactl.exitCode() != 0)
+        return -1;
+    return int(pactl.readAllStandardOutput().count('\n'));
+}
 
 } // namespace
 
@@ -120,7 +134,7 @@ void SoundFilesTest::readsTheFileAnew()
     QFETCH(QList<Step>, steps);
 
     const QString path = m_folder.filePath(QStringLiteral("huseikai.wav"));
-    int rings = 0;
+    std::atomic<int> rings = 0; // rung on the sound library's thread
     PulseSoundService sound([&rings] { ++rings; });
     for (const Step &step : steps) {
         // Written anew, not into what the last step left: that may be a pipe.
@@ -154,7 +168,7 @@ void SoundFilesTest::readsTheFileAnew()
         // Long enough for any check on a playing sound that was still due.
         QTest::qWait(100);
         QVERIFY(!sound.playing());
-        QCOMPARE(rings, before + int(step.bell));
+        QCOMPARE(rings.load(), before + int(step.bell));
     }
 }
 
@@ -162,12 +176,12 @@ void SoundFilesTest::stalledServerRingsAndRecovers()
 {
     const QString path = m_folder.filePath(QStringLiteral("seikai.wav"));
     QVERIFY(writeFile(path, toneFile()));
-    int rings = 0;
+    std::atomic<int> rings = 0; // rung on the sound library's thread
     PulseSoundService sound([&rings] { ++rings; });
     // Connected first, so that the stall meets a connection that works.
     sound.play(path);
     QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
-    QCOMPARE(rings, 0);
+    QCOMPARE(rings.load(), 0);
 
     const pid_t server = pid_t(m_server.processId());
     QCOMPARE(::kill(server, SIGSTOP), 0);
@@ -179,19 +193,21 @@ void SoundFilesTest::stalledServerRingsAndRecovers()
     QVERIFY2(gaveUp, "a sound the stalled server never took rang no bell");
     QVERIFY(released);
 
-    // The sound given up does not stand in the way of the next one.
+    // The sound given up does not stand in the way of the next one, nor
+    // stays behind on the server.
     sound.play(path);
     QVERIFY(sound.playing());
     QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
     QTest::qWait(100);
-    QCOMPARE(rings, 1);
+    QCOMPARE(rings.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(serverStreams(), 0, 5000);
 }
 
 void SoundFilesTest::finishDoesNotWaitForAStalledServer()
 {
     const QString path = m_folder.filePath(QStringLiteral("seikai.wav"));
     QVERIFY(writeFile(path, toneFile()));
-    int rings = 0;
+    std::atomic<int> rings = 0;
     LateBoundSound sound({QStringLiteral(SOUND_MODULE_FOLDER)}, [&rings] { ++rings; });
     const pid_t server = pid_t(m_server.processId());
     QCOMPARE(::kill(server, SIGSTOP), 0);
@@ -202,14 +218,14 @@ void SoundFilesTest::finishDoesNotWaitForAStalledServer()
     QVERIFY(loaded);
     QVERIFY(finished);
     QCoreApplication::processEvents(); // delivers any bell it posted
-    QCOMPARE(rings, 0);
+    QCOMPARE(rings.load(), 0);
 }
 
 void SoundFilesTest::reconnectsToAServerThatCameBack()
 {
     const QString path = m_folder.filePath(QStringLiteral("huseikai.wav"));
     QVERIFY(writeFile(path, toneFile()));
-    int rings = 0;
+    std::atomic<int> rings = 0; // rung on the sound library's thread
     PulseSoundService sound([&rings] { ++rings; });
     sound.play(path);
     QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
@@ -217,7 +233,7 @@ void SoundFilesTest::reconnectsToAServerThatCameBack()
     QVERIFY(stopServer());
     for (int away = 1; away <= 2; ++away) {
         sound.play(path);
-        QTRY_COMPARE_WITH_TIMEOUT(rings, away, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rings.load(), away, 5000);
         QVERIFY(!sound.playing());
     }
 
@@ -226,7 +242,7 @@ void SoundFilesTest::reconnectsToAServerThatCameBack()
     QVERIFY(sound.playing());
     QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
     QTest::qWait(100);
-    QCOMPARE(rings, 2);
+    QCOMPARE(rings.load(), 2);
 }
 
 QTEST_MAIN(SoundFilesTest)

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+
 // Without a sound server: nothing is ever played, so every sound is the bell.
 class SoundServiceTest : public QObject
 {
@@ -57,18 +59,18 @@ void SoundServiceTest::unplayableRingsTheBell()
     if (!content.isEmpty())
         QVERIFY(writeFile(path, content));
 
-    int rings = 0;
+    std::atomic<int> rings = 0; // rung on the sound library's thread
     PulseSoundService sound([&rings] { ++rings; });
     for (int play = 1; play <= plays; ++play) {
         sound.play(path);
-        QTRY_COMPARE_WITH_TIMEOUT(rings, play, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rings.load(), play, 5000);
         QVERIFY(!sound.playing());
     }
 }
 
 void SoundServiceTest::moduleWaitsForTheFirstSound()
 {
-    int rings = 0;
+    std::atomic<int> rings = 0;
     bool ringsOnCallersThread = true;
     LateBoundSound sound({QStringLiteral("/nonexistent"), QStringLiteral(SOUND_MODULE_FOLDER)},
                          [&] {
@@ -79,17 +81,17 @@ void SoundServiceTest::moduleWaitsForTheFirstSound()
     sound.play(QStringLiteral("/nonexistent/seikai.wav"));
     QTRY_VERIFY(sound.moduleLoaded());
     // The module's own fallback reaches the bell on this thread too.
-    QTRY_COMPARE_WITH_TIMEOUT(rings, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rings.load(), 1, 5000);
     QVERIFY(ringsOnCallersThread);
 }
 
 void SoundServiceTest::missingModuleRingsTheBell()
 {
-    int rings = 0;
+    std::atomic<int> rings = 0;
     LateBoundSound sound({QStringLiteral("/nonexistent")}, [&rings] { ++rings; });
     sound.play(QStringLiteral("/nonexistent/seikai.wav"));
     sound.play(QStringLiteral("/nonexistent/huseikai.wav"));
-    QTRY_COMPARE(rings, 2);
+    QTRY_COMPARE(rings.load(), 2);
     QVERIFY(!sound.moduleLoaded());
 }
 
@@ -106,14 +108,14 @@ void SoundServiceTest::finishEndsTheSoundThread()
 {
     QFETCH(int, sounds);
 
-    int rings = 0;
+    std::atomic<int> rings = 0;
     LateBoundSound sound({QStringLiteral(SOUND_MODULE_FOLDER)}, [&rings] { ++rings; });
     for (int n = 0; n < sounds; ++n)
         sound.play(m_folder.filePath(QStringLiteral("missing.wav")));
     QVERIFY(sound.finish(QDeadlineTimer(5000)));
     // The sounds asked for before it were still handled.
     QCOMPARE(sound.moduleLoaded(), sounds > 0);
-    QTRY_COMPARE(rings, sounds);
+    QTRY_COMPARE(rings.load(), sounds);
     QVERIFY(sound.finish(QDeadlineTimer(0)));
 
     // Nothing plays after it, not even a first sound.
@@ -121,7 +123,7 @@ void SoundServiceTest::finishEndsTheSoundThread()
     QVERIFY(sound.finish(QDeadlineTimer(0)));
     QTest::qWait(100);
     QCOMPARE(sound.moduleLoaded(), sounds > 0);
-    QCOMPARE(rings, sounds);
+    QCOMPARE(rings.load(), sounds);
 }
 
 QTEST_MAIN(SoundServiceTest)
