@@ -13,10 +13,12 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 
 from Xlib import X, Xatom, display, protocol
+from Xlib.ext import record
 
 # Client area of the main window on the screen.
 CLIENT_ORIGIN = (114, 276)
@@ -94,6 +96,7 @@ class Program:
         self.process = process
         self.pid = process.pid
         self._app = None
+        self._x_client = None
         self.retypes = 0  # typing that had to be done again: a measure of flakiness
 
     def alive(self):
@@ -137,6 +140,13 @@ class Program:
 
     def main_window(self):
         return self.wait_window("Ruvola")
+
+    def x_client(self):
+        """The resource base of the program's X connection: what a server
+        extension such as RECORD names it by."""
+        if self._x_client is None:
+            self._x_client = self.main_window().id & ~self.session.resource_id_mask()
+        return self._x_client
 
     def focus(self, window):
         self.session.xdotool("windowfocus", "--sync", str(window.id))
@@ -322,6 +332,71 @@ class WindowWatch:
         self._display.close()
 
 
+class BellWatch:
+    """Counts the X Bell requests of every client from now on, through the
+    RECORD extension: the desktop bell as the X server hears it."""
+
+    BELL = 104  # X_Bell in the core protocol
+
+    def __init__(self, display_name):
+        self._control = display.Display(display_name)
+        check(self._control.has_extension("RECORD"), "the X server offers no RECORD extension")
+        self._context = self._control.record_create_context(
+            0, [record.AllClients],
+            [{"core_requests": (self.BELL, self.BELL), "core_replies": (0, 0),
+              "ext_requests": (0, 0, 0, 0), "ext_replies": (0, 0, 0, 0),
+              "delivered_events": (0, 0), "device_events": (0, 0), "errors": (0, 0),
+              "client_started": False, "client_died": False}])
+        self._control.sync()
+        self._lock = threading.Lock()
+        self._bells = []  # (time seen, client's resource base)
+        self._started = threading.Event()
+        self._recorder = display.Display(display_name)
+        self._thread = threading.Thread(target=self._record, daemon=True)
+        self._thread.start()
+        wait_for("the bell watch to start", self._started.is_set, timeout=10)
+
+    def _record(self):
+        try:
+            self._recorder.record_enable_context(self._context, self._intercepted)
+        except Exception:  # the X server went away with the session
+            pass
+
+    def _intercepted(self, reply):
+        if reply.category == record.StartOfData:
+            self._started.set()
+        if reply.category != record.FromClient:
+            return
+        data = bytes(reply.data)
+        while len(data) >= 4:
+            words = int.from_bytes(data[2:4], "big" if reply.client_swapped else "little")
+            if data[0] == self.BELL:
+                with self._lock:
+                    self._bells.append((time.monotonic(), reply.id_base))
+            data = data[max(4, 4 * words):]
+
+    def rung(self, program=None):
+        """How many bells rang so far, of the program's connection if given."""
+        client = program and program.x_client()
+        with self._lock:
+            return sum(1 for _, base in self._bells if client is None or base == client)
+
+    def wait_rung(self, program, count, what, timeout=DEFAULT_TIMEOUT):
+        """Waits until the program has rung the bell `count` times in all."""
+        wait_for(f"the bell after {what}", lambda: self.rung(program) >= count, timeout)
+
+    def close(self):
+        try:
+            self._control.record_disable_context(self._context)
+            self._control.sync()
+            self._thread.join(timeout=5)
+            self._control.record_free_context(self._context)
+            self._control.close()
+            self._recorder.close()
+        except Exception:
+            pass
+
+
 class Session:
     """A private desktop: X server, session bus and accessibility bus."""
 
@@ -333,6 +408,7 @@ class Session:
         self._pids = []    # daemons that forked away from us
         self._display = None
         self._pyatspi = None
+        self._watches = []
         self.env = {}
 
     def __enter__(self):
@@ -359,11 +435,23 @@ class Session:
         self._groups.append(process)
         return process
 
+    def end(self, process, timeout=5):
+        """Ends one process started by spawn() (its group): SIGTERM, then
+        SIGKILL if it is still there after the timeout."""
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+            process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            _kill_group(process)
+        except (ProcessLookupError, PermissionError):
+            process.wait(timeout=timeout)
+        self._groups.remove(process)
+
     def _start_x(self):
         read_end, write_end = os.pipe()
         xlog = open(os.path.join(self.folder, "xvfb.log"), "wb")
         self.spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-                    "-screen", "0", "1280x1024x24"],
+                    "+extension", "RECORD", "-screen", "0", "1280x1024x24"],
                    env=dict(os.environ), pass_fds=(write_end,), stdout=xlog, stderr=xlog)
         os.close(write_end)
         number = b""
@@ -486,6 +574,14 @@ class Session:
     def root(self):
         return self._display.screen().root
 
+    def resource_id_mask(self):
+        return self._display.display.info.resource_id_mask
+
+    def watch_bells(self):
+        watch = BellWatch(self.display_name)
+        self._watches.append(watch)
+        return watch
+
     def input_focus(self):
         """Id of the window that has the keyboard focus."""
         return self._display.get_input_focus().focus.id
@@ -595,6 +691,8 @@ class Session:
     # --- Clean-up --------------------------------------------------------
 
     def close(self):
+        for watch in self._watches:
+            watch.close()
         for process in reversed(self._groups):
             _kill_group(process)
         for pid in self._pids:
@@ -621,16 +719,19 @@ def _adopt_orphans():
         pass
 
 
-def main(name, body, deadline=50):
+def main(name, body, deadline=50, executable=None):
     """Runs body(session, executable) in a fresh session; prints one summary line.
 
     The test gives up by itself after `deadline` seconds, before the runner's
-    own timeout, so that it still cleans up after itself.
+    own timeout, so that it still cleans up after itself. Without an
+    executable the command line names it.
     """
-    if len(sys.argv) != 2:
-        print(f"usage: {sys.argv[0]} PATH-TO-Ruvola", file=sys.stderr)
-        sys.exit(2)
-    executable = os.path.abspath(sys.argv[1])
+    if executable is None:
+        if len(sys.argv) != 2:
+            print(f"usage: {sys.argv[0]} PATH-TO-Ruvola", file=sys.stderr)
+            sys.exit(2)
+        executable = sys.argv[1]
+    executable = os.path.abspath(executable)
     started = time.monotonic()
     _adopt_orphans()
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):

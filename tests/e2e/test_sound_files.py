@@ -1,21 +1,20 @@
 """Each sound reads its file as it is at that moment: a file replaced while the
-program runs plays the new sound, one removed or unreadable plays nothing, and
-one put back plays again."""
+program runs plays the new sound, one removed or unreadable plays nothing and
+rings the bell, and one put back plays again."""
 
 import os
 import time
 
 import harness
+import soundserver
 from harness import check
-from test_sound import (Monitor, RATE, answer, our_streams, program_copy, start_pulseaudio,
-                        switch_sound_on, tone_power, write_tone)
+from soundserver import Monitor, our_streams, tones_heard, write_tone
 
 LOW, HIGH = 440, 660
 TONE_SECONDS = 0.8
-LOUD = 3000
 SILENCE_SECONDS = 1.5
 
-# (what is done to huseikai.wav, the tone then expected or None for silence)
+# (what is done to huseikai.wav, the tone then expected or None for the bell)
 STEPS = [
     ("written", LOW),
     ("overwritten in place", HIGH),
@@ -24,21 +23,6 @@ STEPS = [
     ("replaced by a text", None),
     ("a wave file again", HIGH),
 ]
-
-
-def tones_heard(samples, block=RATE // 10):
-    """LOW and HIGH, each if it dominates some loud block of the samples."""
-    heard = set()
-    for start in range(0, len(samples) - block + 1, block):
-        part = samples[start:start + block]
-        if max(abs(v) for v in part) < LOUD:
-            continue
-        low, high = tone_power(part, LOW), tone_power(part, HIGH)
-        if low > 10 * high:
-            heard.add(LOW)
-        elif high > 10 * low:
-            heard.add(HIGH)
-    return heard
 
 
 def change_file(path, step, tone):
@@ -54,38 +38,39 @@ def change_file(path, step, tone):
         write_tone(path, tone, TONE_SECONDS)
 
 
-def body(session, executable):
-    start_pulseaudio(session)
-    folder, copy = program_copy(session, executable)
+def body(session, executable, server):
+    server.start()
+    folder, copy = soundserver.program_copy(session, executable)
     path = os.path.join(folder, "huseikai.wav")
-    monitor = Monitor(session)
+    monitor = Monitor(server)
+    bells = session.watch_bells()
+    program, drill = soundserver.start_drill(session, copy)
 
-    program, window = session.start_main(copy)
-    program.key("ctrl+a")
-    program.wait_label("counter", "第 1 問")
-    switch_sound_on(program, window)
-
-    shown = None
+    rung = 0
     for step, tone in STEPS:
         change_file(path, step, tone)
         monitor.mark()
-        shown = answer(program, False, shown)
+        drill.answer(False)
         if tone is None:
+            rung += 1
+            bells.wait_rung(program, rung, f"huseikai.wav was {step}", timeout=10)
             time.sleep(SILENCE_SECONDS)
-            heard = tones_heard(monitor.samples())
+            heard = tones_heard(monitor.samples(), (LOW, HIGH))
             check(not heard, f"huseikai.wav {step}: the sink carried {heard}, expected silence")
-            check(our_streams(session, program.pid) == 0, f"huseikai.wav {step}: a stream was open")
-            continue
-        harness.wait_for(f"a tone on the sink after huseikai.wav was {step}",
-                         lambda: tones_heard(monitor.samples()), timeout=10)
-        harness.wait_for("the sound to end", lambda: our_streams(session, program.pid) == 0,
-                         timeout=TONE_SECONDS + 10)
-        heard = tones_heard(monitor.samples())
-        check(heard == {tone}, f"huseikai.wav {step}: the sink carried {heard}, expected {tone} Hz")
-    check(program.alive(), "the program ended")
-    return ("huseikai.wav " + ", ".join(f"{step}: {tone or 'silence'}" for step, tone in STEPS)
+            check(our_streams(server, program.pid) == 0, f"huseikai.wav {step}: a stream was open")
+        else:
+            harness.wait_for(f"a tone on the sink after huseikai.wav was {step}",
+                             lambda: tones_heard(monitor.samples(), (LOW, HIGH)), timeout=10)
+            harness.wait_for("the sound to end", lambda: our_streams(server, program.pid) == 0,
+                             timeout=TONE_SECONDS + 10)
+            heard = tones_heard(monitor.samples(), (LOW, HIGH))
+            check(heard == {tone}, f"huseikai.wav {step}: the sink carried {heard}, expected {tone} Hz")
+        check(bells.rung(program) == rung,
+              f"huseikai.wav {step}: the bell rang {bells.rung(program)} times in all, expected {rung}")
+    drill.goes_on()
+    return ("huseikai.wav " + ", ".join(f"{step}: {tone or 'the bell'}" for step, tone in STEPS)
             + " (Hz)")
 
 
 if __name__ == "__main__":
-    harness.main("sound_files", body)
+    soundserver.main("sound_files", body)

@@ -3,46 +3,22 @@ closing it ends the process within about a second with status 0, and the next
 copy starts."""
 
 import os
-import signal
 import time
 
 import harness
+import soundserver
 from harness import check
-from test_sound import answer, our_streams, program_copy, start_pulseaudio, switch_sound_on, write_tone
+from soundserver import our_streams, start_drill, write_tone
 
 TONE_SECONDS = 0.5
 EXIT_SECONDS = 4  # the program gives a stuck sound thread about a second
 
 
-class StoppedServer:
-    """The sound server stopped (SIGSTOP) for the life of the block."""
-
-    def __init__(self, session):
-        with open(os.path.join(session.folder, "pulse", "pid")) as pid:
-            self.pid = int(pid.read())
-
-    def __enter__(self):
-        os.kill(self.pid, signal.SIGSTOP)
-        return self
-
-    def __exit__(self, *exc):
-        os.kill(self.pid, signal.SIGCONT)
-        return False
-
-
-def start_drill(session, copy):
-    program, window = session.start_main(copy)
-    program.key("ctrl+a")
-    program.wait_label("counter", "第 1 問")
-    switch_sound_on(program, window)
-    return program, window
-
-
-def play_out(session, program):
+def play_out(server, program):
     """Waits for the program's sound to start and end on the server."""
-    harness.wait_for("a stream of the program", lambda: our_streams(session, program.pid) > 0,
+    harness.wait_for("a stream of the program", lambda: our_streams(server, program.pid) > 0,
                      timeout=10, interval=0.02)
-    harness.wait_for("the sound to end", lambda: our_streams(session, program.pid) == 0,
+    harness.wait_for("the sound to end", lambda: our_streams(server, program.pid) == 0,
                      timeout=TONE_SECONDS + 10)
 
 
@@ -59,43 +35,44 @@ def expect_next_copy(session, copy):
     program.expect_clean_exit("a copy started while the sound server was stopped")
 
 
-def body(session, executable):
-    start_pulseaudio(session)
-    folder, copy = program_copy(session, executable)
+def body(session, executable, server):
+    server.start()
+    folder, copy = soundserver.program_copy(session, executable)
     write_tone(os.path.join(folder, "seikai.wav"), 880, TONE_SECONDS)
     write_tone(os.path.join(folder, "huseikai.wav"), 440, TONE_SECONDS)
     taken = {}
 
     # The first sound of the run meets the stopped server.
-    program, _ = start_drill(session, copy)
-    with StoppedServer(session):
-        answer(program, False, None)
+    program, drill = start_drill(session, copy)
+    with server.stalled():
+        drill.answer(False)
         program.menu_command("alt+g", "学習(G)", "x")
         taken["the first sound"] = expect_prompt_exit(program, "終了(&X) after the first sound")
         expect_next_copy(session, copy)
 
     # A sound has played; the next one meets the stopped server.
-    program, _ = start_drill(session, copy)
-    shown = answer(program, False, None)
-    play_out(session, program)
-    with StoppedServer(session):
-        answer(program, False, shown)
+    program, drill = start_drill(session, copy)
+    drill.answer(False)
+    play_out(server, program)
+    with server.stalled():
+        drill.answer(False)
         program.menu_command("alt+g", "学習(G)", "x")
         taken["a later sound"] = expect_prompt_exit(program, "終了(&X) after a later sound")
 
     # A sound has played out, and the server stops with none asked for.
-    program, _ = start_drill(session, copy)
-    answer(program, False, None)
-    play_out(session, program)
-    with StoppedServer(session):
+    program, drill = start_drill(session, copy)
+    drill.answer(False)
+    play_out(server, program)
+    with server.stalled():
         program.menu_command("alt+g", "学習(G)", "x")
         taken["no sound asked for"] = expect_prompt_exit(program, "終了(&X) with no sound asked for")
 
     # A chart keeps the program running after the main window: closing that
     # window must not wait for the stuck sound either.
-    program, window = start_drill(session, copy)
-    with StoppedServer(session):
-        answer(program, False, None)
+    program, drill = start_drill(session, copy)
+    window = program.main_window()
+    with server.stalled():
+        drill.answer(False)
         program.menu_command("alt+h", "ヘルプ(H)", "t")
         chart = program.wait_window("点字表（あ行～わ行）")
         program.focus(window)
@@ -111,4 +88,4 @@ def body(session, executable):
 
 
 if __name__ == "__main__":
-    harness.main("sound_stall", body)
+    soundserver.main("sound_stall", body)
