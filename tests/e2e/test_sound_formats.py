@@ -157,6 +157,7 @@ def observe(server, program, bells, monitor, rung, silent):
                 return True, None
             if soundserver.our_streams(server, program.pid):
                 return False, True
+            time.sleep(0.05)
             continue
         if bell_at is None and bells.rung(program) > rung:
             bell_at = time.monotonic()

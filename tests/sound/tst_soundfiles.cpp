@@ -36,6 +36,13 @@ int serverStreams()
     return int(pactl.readAllStandardOutput().count('\n'));
 }
 
+// Played, and played out: the sound had the output and gave it up.
+bool playsOut(PulseSoundService &sound, const QString &path)
+{
+    sound.play(path);
+    return sound.playing() && QTest::qWaitFor([&] { return !sound.playing(); }, 5000);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Step>)
@@ -179,8 +186,7 @@ void SoundFilesTest::stalledServerRingsAndRecovers()
     std::atomic<int> rings = 0; // rung on the sound library's thread
     PulseSoundService sound([&rings] { ++rings; });
     // Connected first, so that the stall meets a connection that works.
-    sound.play(path);
-    QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
+    QVERIFY(playsOut(sound, path));
     QCOMPARE(rings.load(), 0);
 
     const pid_t server = pid_t(m_server.processId());
@@ -195,9 +201,7 @@ void SoundFilesTest::stalledServerRingsAndRecovers()
 
     // The sound given up does not stand in the way of the next one, nor
     // stays behind on the server.
-    sound.play(path);
-    QVERIFY(sound.playing());
-    QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
+    QVERIFY(playsOut(sound, path));
     QTest::qWait(100);
     QCOMPARE(rings.load(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(serverStreams(), 0, 5000);
@@ -227,8 +231,7 @@ void SoundFilesTest::reconnectsToAServerThatCameBack()
     QVERIFY(writeFile(path, toneFile()));
     std::atomic<int> rings = 0; // rung on the sound library's thread
     PulseSoundService sound([&rings] { ++rings; });
-    sound.play(path);
-    QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
+    QVERIFY(playsOut(sound, path));
 
     QVERIFY(stopServer());
     for (int away = 1; away <= 2; ++away) {
@@ -238,9 +241,7 @@ void SoundFilesTest::reconnectsToAServerThatCameBack()
     }
 
     QVERIFY2(startServer(), "pulseaudio did not start again");
-    sound.play(path);
-    QVERIFY(sound.playing());
-    QTRY_VERIFY_WITH_TIMEOUT(!sound.playing(), 5000);
+    QVERIFY(playsOut(sound, path));
     QTest::qWait(100);
     QCOMPARE(rings.load(), 2);
 }
