@@ -122,6 +122,10 @@ class PipeWire(SoundServer):
         harness.wait_for("PipeWire's socket", lambda: os.path.exists(socket), timeout=10)
         # Without its session manager no sink can be made and no stream plays.
         self._spawn(["wireplumber"])
+        # Made before pipewire-pulse looks for it: it gives up at once when
+        # the folder appears between its look and its mkdir, as it does when
+        # a client polling for the server (pactl below) makes it first.
+        os.makedirs(os.path.join(self.session.folder, "pulse"), mode=0o700, exist_ok=True)
         self._spawn(["pipewire-pulse"])
         harness.wait_for("pipewire-pulse to answer", lambda: self.pactl("info").returncode == 0,
                          timeout=20)
